@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class Node;
+class Scene;
+
+/// Behaviour attached to a node. The scene calls the lifecycle steps in this order: Awake (at
+/// creation, or when the node first becomes active), OnEnable, Start (once, at the beginning of
+/// the first frame in which the component is enabled on an active node), then Update and
+/// LateUpdate every frame. Only enabled components on active nodes get steps.
+class Component : public Object {
+public:
+    ~Component() override;
+
+    Node* node() const { return node_; }
+    Scene* scene() const;
+
+    bool enabled() const { return enabled_; }
+    /// Enabling or disabling runs OnEnable / OnDisable when the node is active.
+    void SetEnabled(bool enabled);
+    /// Enabled, awake and on a node that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    /// Takes a routine that has already run up to its first wait and resumes it frame by frame
+    /// until it ends, this component's node is destroyed or deactivated, or it is stopped.
+    RoutineId StartRoutine(Routine routine);
+    void StopRoutine(RoutineId id);
+    /// Ends every routine that this component started.
+    void StopAllRoutines();
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    /// Component of the same node, or nullptr.
+    template <class T>
+    T* GetComponent() const;
+
+protected:
+    Component() = default;
+
+private:
+    friend class Node;
+    friend class Scene;
+    friend class RoutineScheduler;
+
+    Node* node_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool pendingDestroy_ = false;
+    bool hasUpdate_ = false;
+    bool hasLateUpdate_ = false;
+    // Bumped whenever the node is deactivated or StopAllRoutines runs; a routine started under
+    // an older epoch is over.
+    std::uint32_t routineEpoch_ = 0;
+};
+
+}  // namespace engine
+
+#include "engine/core/Node.h"
+
+namespace engine {
+
+template <class T>
+T* Component::GetComponent() const {
+    return node_->GetComponent<T>();
+}
+
+}  // namespace engine

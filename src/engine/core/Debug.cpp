@@ -1,0 +1,59 @@
+#include "engine/core/Debug.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace engine::Debug {
+namespace {
+
+struct LogState {
+    std::mutex mutex;  // lines may come from a service thread
+    std::FILE* stream = stderr;
+    std::vector<Capture*> captures;
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+}  // namespace
+
+void Log(std::string_view line) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.stream) {
+        std::fwrite(line.data(), 1, line.size(), s.stream);
+        std::fputc('\n', s.stream);
+        std::fflush(s.stream);
+    }
+    for (Capture* c : s.captures) c->lines_.emplace_back(line);
+}
+
+void SetStream(std::FILE* stream) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.stream = stream;
+}
+
+Capture::Capture() {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.captures.push_back(this);
+}
+
+Capture::~Capture() {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.captures.erase(std::remove(s.captures.begin(), s.captures.end(), this), s.captures.end());
+}
+
+bool Capture::Contains(std::string_view text) const { return Count(text) > 0; }
+
+std::size_t Capture::Count(std::string_view text) const {
+    return static_cast<std::size_t>(std::count_if(lines_.begin(), lines_.end(), [&](const auto& l) {
+        return l.find(text) != std::string::npos;
+    }));
+}
+
+}  // namespace engine::Debug

@@ -1,0 +1,210 @@
+#include "engine/core/Node.h"
+
+#include <algorithm>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Scene.h"
+#include "engine/math/Euler.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace engine {
+
+Node::Node(Scene* scene, std::string name) : scene_(scene), name_(std::move(name)) {}
+
+Node::~Node() {
+    // Children and components go with the node (unique_ptr order: components last, so a
+    // child's destructor never sees its parent half gone).
+    children_.clear();
+    components_.clear();
+}
+
+void Node::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    RefreshActiveInHierarchy();
+}
+
+void Node::RefreshActiveInHierarchy() {
+    const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    // Index loops: a callback may add components or children.
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component& c = *components_[i];
+        if (now) {
+            if (!c.awoken_) {
+                if (scene_->inCreationBatch())
+                    scene_->awakeQueue_.emplace_back(&c);
+                else
+                    scene_->WakeComponent(c);
+            } else if (c.enabled_ && !c.pendingDestroy_) {
+                c.OnEnable();
+                scene_->QueueStart(c);
+            }
+        } else {
+            ++c.routineEpoch_;  // a deactivated node's routines are over
+            if (c.awoken_ && c.enabled_) c.OnDisable();
+        }
+    }
+    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActiveInHierarchy();
+}
+
+void Node::MarkPendingDestroy() {
+    pendingDestroy_ = true;
+    for (auto& c : children_) c->MarkPendingDestroy();
+}
+
+Node* Node::FindChild(std::string_view name) const {
+    for (const auto& c : children_) {
+        if (c->name_ == name) return c.get();
+    }
+    return nullptr;
+}
+
+Node* Node::Find(std::string_view path) const {
+    const Node* n = this;
+    while (!path.empty()) {
+        const auto slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        n = n->FindChild(part);
+        if (!n) return nullptr;
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return const_cast<Node*>(n);
+}
+
+Node* Node::FindDescendant(std::string_view name) const {
+    for (const auto& c : children_) {
+        if (c->name_ == name) return c.get();
+        if (Node* d = c->FindDescendant(name)) return d;
+    }
+    return nullptr;
+}
+
+bool Node::IsDescendantOf(const Node* ancestor) const {
+    for (const Node* p = parent_; p; p = p->parent_) {
+        if (p == ancestor) return true;
+    }
+    return false;
+}
+
+int Node::siblingIndex() const {
+    const auto& list = parent_ ? parent_->children_ : scene_->roots_;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i].get() == this) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void Node::SetSiblingIndex(int index) {
+    auto& list = parent_ ? parent_->children_ : scene_->roots_;
+    const int from = siblingIndex();
+    if (from < 0) return;
+    const int to = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
+    auto owned = std::move(list[static_cast<std::size_t>(from)]);
+    list.erase(list.begin() + from);
+    list.insert(list.begin() + to, std::move(owned));
+    scene_->OnStructureChanged();
+}
+
+void Node::SetParent(Node* newParent, bool worldPositionStays) {
+    if (newParent == parent_) return;
+    if (newParent == this || (newParent && newParent->IsDescendantOf(this))) {
+        Debug::Log("Node::SetParent: '" + name_ + "' cannot go under its own descendant");
+        return;
+    }
+    if (newParent && newParent->scene_ != scene_) return;
+    const glm::vec3 worldPos = position();
+    const glm::quat worldRot = rotation();
+    const glm::vec3 worldScale = lossyScale();
+
+    auto& from = parent_ ? parent_->children_ : scene_->roots_;
+    auto it = std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
+    std::unique_ptr<Node> owned = std::move(*it);
+    from.erase(it);
+    parent_ = newParent;
+    (newParent ? newParent->children_ : scene_->roots_).push_back(std::move(owned));
+
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        const glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
+        localScale_ = glm::vec3(ps.x != 0.0f ? worldScale.x / ps.x : 0.0f,
+                                ps.y != 0.0f ? worldScale.y / ps.y : 0.0f,
+                                ps.z != 0.0f ? worldScale.z / ps.z : 0.0f);
+    }
+    scene_->OnStructureChanged();
+    RefreshActiveInHierarchy();
+}
+
+glm::vec3 Node::localEulerAngles() const { return math::QuatToEuler(localRotation_); }
+void Node::SetLocalEulerAngles(glm::vec3 degrees) { localRotation_ = math::EulerToQuat(degrees); }
+
+glm::vec3 Node::position() const {
+    return parent_ ? glm::vec3(parent_->localToWorld() * glm::vec4(localPosition_, 1.0f))
+                   : localPosition_;
+}
+
+void Node::SetPosition(glm::vec3 p) {
+    localPosition_ = parent_ ? glm::vec3(parent_->worldToLocal() * glm::vec4(p, 1.0f)) : p;
+}
+
+glm::quat Node::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
+
+void Node::SetRotation(glm::quat q) {
+    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+
+glm::vec3 Node::eulerAngles() const { return math::QuatToEuler(rotation()); }
+void Node::SetEulerAngles(glm::vec3 degrees) { SetRotation(math::EulerToQuat(degrees)); }
+
+glm::vec3 Node::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
+
+void Node::SetPositionAndRotation(glm::vec3 p, glm::quat q) {
+    SetPosition(p);
+    SetRotation(q);
+}
+
+glm::mat4 Node::localMatrix() const {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
+    m *= glm::mat4_cast(localRotation_);
+    return glm::scale(m, localScale_);
+}
+
+glm::mat4 Node::localToWorld() const {
+    return parent_ ? parent_->localToWorld() * localMatrix() : localMatrix();
+}
+
+glm::mat4 Node::worldToLocal() const { return glm::inverse(localToWorld()); }
+
+glm::vec3 Node::TransformPoint(glm::vec3 local) const {
+    return glm::vec3(localToWorld() * glm::vec4(local, 1.0f));
+}
+
+glm::vec3 Node::InverseTransformPoint(glm::vec3 world) const {
+    return glm::vec3(worldToLocal() * glm::vec4(world, 1.0f));
+}
+
+glm::vec3 Node::TransformDirection(glm::vec3 local) const { return rotation() * local; }
+
+void Node::AttachComponent(std::unique_ptr<Component> component, bool hasUpdate,
+                           bool hasLateUpdate) {
+    Component& c = *component;
+    c.node_ = this;
+    c.hasUpdate_ = hasUpdate;
+    c.hasLateUpdate_ = hasLateUpdate;
+    components_.push_back(std::move(component));
+    scene_->OnStructureChanged();
+    if (scene_->inCreationBatch())
+        scene_->awakeQueue_.emplace_back(&c);
+    else if (activeInHierarchy_)
+        scene_->WakeComponent(c);
+}
+
+}  // namespace engine

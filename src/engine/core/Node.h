@@ -1,0 +1,197 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class Component;
+class Scene;
+
+/// A scene node: name, tag, layer, active flag, ordered children, components and a local
+/// placement. Nodes own their children and components; everything else refers to them by
+/// Handle.
+class Node final : public Object {
+public:
+    ~Node() override;
+
+    Scene* scene() const { return scene_; }
+    Node* parent() const { return parent_; }
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    int layer() const { return layer_; }
+    void SetLayer(int layer) { layer_ = layer; }
+
+    bool activeSelf() const { return activeSelf_; }
+    /// Active and every ancestor active.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+    /// Destroy has been called on this node or an ancestor; it goes at the end of the frame.
+    bool pendingDestroy() const { return pendingDestroy_; }
+
+    // Hierarchy -----------------------------------------------------------------------------
+    std::size_t childCount() const { return children_.size(); }
+    Node* child(std::size_t index) const {
+        return index < children_.size() ? children_[index].get() : nullptr;
+    }
+    const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
+    /// First direct child with this name, or nullptr.
+    Node* FindChild(std::string_view name) const;
+    /// Follows a path of direct-child names separated by '/', e.g. "Meshes/Stickman".
+    Node* Find(std::string_view path) const;
+    /// First node with this name below this one, depth first, or nullptr.
+    Node* FindDescendant(std::string_view name) const;
+    bool IsDescendantOf(const Node* ancestor) const;
+    int siblingIndex() const;
+    void SetSiblingIndex(int index);
+    /// Moves this node under newParent (nullptr: a root of the scene). Keeps the world placement
+    /// unless worldPositionStays is false, in which case the local placement is kept.
+    void SetParent(Node* newParent, bool worldPositionStays = true);
+
+    // Placement -----------------------------------------------------------------------------
+    glm::vec3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(glm::vec3 p) { localPosition_ = p; }
+    glm::quat localRotation() const { return localRotation_; }
+    void SetLocalRotation(glm::quat q) { localRotation_ = glm::normalize(q); }
+    glm::vec3 localScale() const { return localScale_; }
+    void SetLocalScale(glm::vec3 s) { localScale_ = s; }
+    /// Local Euler angles in degrees, each in [0, 360) (see engine/math/Euler.h).
+    glm::vec3 localEulerAngles() const;
+    void SetLocalEulerAngles(glm::vec3 degrees);
+
+    glm::vec3 position() const;
+    void SetPosition(glm::vec3 worldPosition);
+    glm::quat rotation() const;
+    void SetRotation(glm::quat worldRotation);
+    glm::vec3 eulerAngles() const;
+    void SetEulerAngles(glm::vec3 degrees);
+    /// World scale, ignoring any shear from rotated non-uniform parents.
+    glm::vec3 lossyScale() const;
+    void SetPositionAndRotation(glm::vec3 p, glm::quat q);
+
+    glm::mat4 localMatrix() const;
+    glm::mat4 localToWorld() const;
+    glm::mat4 worldToLocal() const;
+    glm::vec3 TransformPoint(glm::vec3 local) const;
+    glm::vec3 InverseTransformPoint(glm::vec3 world) const;
+    glm::vec3 TransformDirection(glm::vec3 local) const;
+    glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+    glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+    glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+
+    // Components ----------------------------------------------------------------------------
+    /// Adds a component and runs its creation step now (or, inside a template instantiation,
+    /// once the whole tree is built; on an inactive node, when it first becomes active).
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args);
+    template <class T>
+    T* GetComponent() const;
+    /// This node's component, else the first in its descendants (depth first).
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class Scene;
+    friend class Component;
+
+    Node(Scene* scene, std::string name);
+    void AttachComponent(std::unique_ptr<Component> component, bool hasUpdate, bool hasLateUpdate);
+    void RefreshActiveInHierarchy();
+    void MarkPendingDestroy();
+
+    template <class T>
+    static void CollectInChildren(const Node* node, bool includeInactive, std::vector<T*>& out,
+                                  bool firstOnly);
+
+    Scene* scene_;
+    Node* parent_ = nullptr;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool pendingDestroy_ = false;
+    std::vector<std::unique_ptr<Node>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+};
+
+}  // namespace engine
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+template <class T, class... Args>
+T* Node::AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    // A component only gets a per-frame step when it declares one; walking thousands of empty
+    // steps every frame would cost more than the steps themselves.
+    constexpr bool hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+    constexpr bool hasLateUpdate =
+        !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = owned.get();
+    AttachComponent(std::move(owned), hasUpdate, hasLateUpdate);
+    return raw;
+}
+
+template <class T>
+T* Node::GetComponent() const {
+    for (const auto& c : components_) {
+        if (c->pendingDestroy_) continue;
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+void Node::CollectInChildren(const Node* node, bool includeInactive, std::vector<T*>& out,
+                             bool firstOnly) {
+    if (!includeInactive && !node->activeInHierarchy_) return;
+    for (const auto& c : node->components_) {
+        if (c->pendingDestroy_) continue;
+        if (auto* t = dynamic_cast<T*>(c.get())) {
+            out.push_back(t);
+            if (firstOnly) return;
+        }
+    }
+    for (const auto& child : node->children_) {
+        CollectInChildren<T>(child.get(), includeInactive, out, firstOnly);
+        if (firstOnly && !out.empty()) return;
+    }
+}
+
+template <class T>
+T* Node::GetComponentInChildren(bool includeInactive) const {
+    std::vector<T*> found;
+    CollectInChildren<T>(this, includeInactive, found, true);
+    return found.empty() ? nullptr : found.front();
+}
+
+template <class T>
+std::vector<T*> Node::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> found;
+    CollectInChildren<T>(this, includeInactive, found, false);
+    return found;
+}
+
+}  // namespace engine

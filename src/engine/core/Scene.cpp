@@ -1,0 +1,222 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+Scene::Scene() { Time::Reset(); }
+
+Scene::~Scene() {
+    // Routines first: their frames may hold handles into the tree, never the other way round.
+    routines_.Clear();
+    for (auto& root : roots_) root->MarkPendingDestroy();
+    for (auto& root : roots_) {
+        // OnDestroy of every component, deepest last, before any memory goes.
+        std::vector<Node*> stack{root.get()};
+        while (!stack.empty()) {
+            Node* n = stack.back();
+            stack.pop_back();
+            for (auto& c : n->components_) {
+                if (c->awoken_) c->OnDestroy();
+            }
+            for (auto& ch : n->children_) stack.push_back(ch.get());
+        }
+    }
+    roots_.clear();
+}
+
+Node* Scene::CreateNode(std::string name, Node* parent) {
+    auto owned = std::unique_ptr<Node>(new Node(this, std::move(name)));
+    Node* raw = owned.get();
+    if (parent) {
+        raw->parent_ = parent;
+        parent->children_.push_back(std::move(owned));
+    } else {
+        roots_.push_back(std::move(owned));
+    }
+    raw->RefreshActiveInHierarchy();
+    OnStructureChanged();
+    return raw;
+}
+
+Node* Scene::FindRoot(std::string_view name) const {
+    for (const auto& r : roots_) {
+        if (r->name() == name) return r.get();
+    }
+    return nullptr;
+}
+
+Node* Scene::FindLastRoot(std::string_view name) const {
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) {
+        if ((*it)->name() == name) return it->get();
+    }
+    return nullptr;
+}
+
+void Scene::Destroy(Node* node) {
+    if (!node || node->pendingDestroy_) return;
+    node->MarkPendingDestroy();
+    destroyNodes_.emplace_back(node);
+}
+
+void Scene::Destroy(Component* component) {
+    if (!component || component->pendingDestroy_) return;
+    component->pendingDestroy_ = true;
+    destroyComponents_.emplace_back(component);
+}
+
+// The frame, top to bottom. The order is what the game relies on.
+void Scene::RunFrame(float realDeltaSeconds, const std::function<void()>& draw) {
+    Time::BeginFrame(realDeltaSeconds);
+    // Answers from service threads land before anything reads the state they publish.
+    MainThreadQueue::RunPending();
+    // Components created last frame (or before the first) start before their first step.
+    RunStartSteps();
+    RunUpdateSteps();
+    // Routines go on after the per-frame steps, so they see this frame's movement.
+    routines_.ResumeDue();
+    // The camera follows in the after-update step, after everything that moves has moved.
+    RunLateUpdateSteps();
+    if (draw) draw();
+    // Last, because anything earlier in the frame may still look at a node it destroyed.
+    DestroyPending();
+}
+
+void Scene::RunStartSteps() {
+    std::vector<Handle<Component>> due;
+    due.swap(startQueue_);
+    for (auto& h : due) {
+        Component* c = h.get();
+        if (!c) continue;
+        c->startQueued_ = false;
+        if (c->started_ || !c->isActiveAndEnabled() || c->pendingDestroy_ ||
+            c->node_->pendingDestroy_)
+            continue;  // queued again when it becomes eligible
+        c->started_ = true;
+        c->Start();
+    }
+}
+
+static bool Steppable(const Component* c) {
+    return c->enabled() && c->node()->activeInHierarchy() && !c->node()->pendingDestroy();
+}
+
+void Scene::RunUpdateSteps() {
+    if (stepListsDirty_) RebuildStepLists();
+    // The list is a snapshot: nothing is freed before the end of the frame, and components
+    // added meanwhile have not started yet.
+    const std::vector<Component*> list = updateList_;
+    for (Component* c : list) {
+        if (c->started_ && !c->pendingDestroy_ && Steppable(c)) c->Update();
+    }
+}
+
+void Scene::RunLateUpdateSteps() {
+    if (stepListsDirty_) RebuildStepLists();
+    const std::vector<Component*> list = lateUpdateList_;
+    for (Component* c : list) {
+        if (c->started_ && !c->pendingDestroy_ && Steppable(c)) c->LateUpdate();
+    }
+}
+
+void Scene::RebuildStepLists() {
+    updateList_.clear();
+    lateUpdateList_.clear();
+    for (auto& r : roots_) CollectStepLists(r.get());
+    stepListsDirty_ = false;
+}
+
+void Scene::CollectStepLists(Node* node) {
+    for (auto& c : node->components_) {
+        if (c->hasUpdate_) updateList_.push_back(c.get());
+        if (c->hasLateUpdate_) lateUpdateList_.push_back(c.get());
+    }
+    for (auto& ch : node->children_) CollectStepLists(ch.get());
+}
+
+void Scene::DestroyPending() {
+    if (destroyNodes_.empty() && destroyComponents_.empty()) return;
+    std::vector<Handle<Component>> comps;
+    comps.swap(destroyComponents_);
+    for (auto& h : comps) {
+        Component* c = h.get();
+        if (!c) continue;
+        if (c->awoken_) {
+            if (c->enabled_ && c->node_->activeInHierarchy_) c->OnDisable();
+            c->OnDestroy();
+        }
+        auto& list = c->node_->components_;
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [c](const auto& p) { return p.get() == c; }),
+                   list.end());
+    }
+    std::vector<Handle<Node>> nodes;
+    nodes.swap(destroyNodes_);
+    for (auto& h : nodes) {
+        if (Node* n = h.get()) DestroyNow(n);  // empty when an ancestor went first
+    }
+    routines_.DropOrphans();
+    OnStructureChanged();
+    // OnDestroy may have destroyed more; those go now too, not a frame later.
+    if (!destroyNodes_.empty() || !destroyComponents_.empty()) DestroyPending();
+}
+
+void Scene::DestroyNow(Node* node) {
+    std::vector<Node*> order;
+    std::vector<Node*> stack{node};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        order.push_back(n);
+        for (auto& ch : n->children_) stack.push_back(ch.get());
+    }
+    for (Node* n : order) {
+        for (auto& c : n->components_) {
+            if (!c->awoken_) continue;
+            if (c->enabled_ && n->activeInHierarchy_) c->OnDisable();
+            c->OnDestroy();
+        }
+    }
+    auto& siblings = node->parent_ ? node->parent_->children_ : roots_;
+    auto it = std::find_if(siblings.begin(), siblings.end(),
+                           [node](const auto& p) { return p.get() == node; });
+    if (it != siblings.end()) siblings.erase(it);  // frees the subtree
+}
+
+void Scene::QueueStart(Component& c) {
+    if (c.started_ || c.startQueued_) return;
+    c.startQueued_ = true;
+    startQueue_.emplace_back(&c);
+}
+
+void Scene::WakeComponent(Component& c) {
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+    }
+    if (c.enabled_ && c.node_->activeInHierarchy_ && !c.pendingDestroy_) {
+        c.OnEnable();
+        QueueStart(c);
+    }
+}
+
+Scene::CreationBatch::CreationBatch(Scene& scene) : scene_(scene) { ++scene_.creationDepth_; }
+
+Scene::CreationBatch::~CreationBatch() {
+    if (--scene_.creationDepth_ == 0) scene_.FinishCreationBatch();
+}
+
+void Scene::FinishCreationBatch() {
+    std::vector<Handle<Component>> queue;
+    queue.swap(awakeQueue_);
+    for (auto& h : queue) {
+        Component* c = h.get();
+        // An inactive node wakes its components when it first becomes active.
+        if (c && !c->awoken_ && c->node_->activeInHierarchy_) WakeComponent(*c);
+    }
+}
+
+}  // namespace engine

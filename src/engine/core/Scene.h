@@ -1,0 +1,86 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Node.h"
+#include "engine/core/RoutineScheduler.h"
+
+namespace engine {
+
+/// The scene: ordered root nodes and the frame loop that steps their components.
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    /// A new active node under parent, or a new last root when parent is nullptr.
+    Node* CreateNode(std::string name, Node* parent = nullptr);
+    const std::vector<std::unique_ptr<Node>>& roots() const { return roots_; }
+    /// First root with this exact name, or nullptr.
+    Node* FindRoot(std::string_view name) const;
+    /// Last root with this exact name, or nullptr.
+    Node* FindLastRoot(std::string_view name) const;
+
+    /// Destroys the node and everything under it at the end of the frame; until then it is
+    /// still found but gets no more steps.
+    void Destroy(Node* node);
+    void Destroy(Component* component);
+
+    /// One frame: hand-overs, start steps, per-frame steps, due routines, after-update steps,
+    /// drawing (the callback), end-of-frame destruction.
+    void RunFrame(float realDeltaSeconds, const std::function<void()>& draw = {});
+
+    RoutineScheduler& routines() { return routines_; }
+
+    /// While one of these lives, creation steps wait until the outermost one ends, so that a
+    /// template's components see the whole tree they were built in.
+    class CreationBatch {
+    public:
+        explicit CreationBatch(Scene& scene);
+        ~CreationBatch();
+        CreationBatch(const CreationBatch&) = delete;
+        CreationBatch& operator=(const CreationBatch&) = delete;
+
+    private:
+        Scene& scene_;
+    };
+
+private:
+    friend class Node;
+    friend class Component;
+
+    void RunStartSteps();
+    void RunUpdateSteps();
+    void RunLateUpdateSteps();
+    void DestroyPending();
+    void RebuildStepLists();
+    void CollectStepLists(Node* node);
+    void DestroyNow(Node* node);
+    void FinishCreationBatch();
+
+    // Called by nodes and components as their state changes.
+    void QueueStart(Component& c);
+    void WakeComponent(Component& c);
+    void OnStructureChanged() { stepListsDirty_ = true; }
+    bool inCreationBatch() const { return creationDepth_ > 0; }
+
+    std::vector<std::unique_ptr<Node>> roots_;
+    RoutineScheduler routines_;
+    std::vector<Handle<Component>> startQueue_;
+    std::vector<Handle<Component>> awakeQueue_;
+    std::vector<Handle<Node>> destroyNodes_;
+    std::vector<Handle<Component>> destroyComponents_;
+    std::vector<Component*> updateList_;
+    std::vector<Component*> lateUpdateList_;
+    bool stepListsDirty_ = true;
+    int creationDepth_ = 0;
+};
+
+}  // namespace engine
