@@ -1,0 +1,74 @@
+#include "app/CommandLine.h"
+
+#include <cmath>
+#include <string_view>
+
+namespace {
+
+bool ParseDouble(const char* text, double& out) {
+    try {
+        std::size_t used = 0;
+        out = std::stod(text, &used);
+        return used == std::string_view(text).size() && std::isfinite(out);
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+const char* CommandLine::HelpText() {
+    return "Usage: parcelhop [options]\n"
+           "  --headless          run without a window or sound device, with a fixed time step\n"
+           "  --dt SECONDS        the fixed time step of a headless run (default 1/60)\n"
+           "  --seconds S         stop after S seconds of game time\n"
+           "  --frames N          stop after N frames\n"
+           "  --input FILE        scripted input for a headless run, one event a line:\n"
+           "                        TIME swipe up|down|left|right\n"
+           "                        TIME key up|down|left|right|escape\n"
+           "                      (headless runs stop 10 s after the script's last event)\n"
+           "  --help              show this text\n";
+}
+
+std::optional<CommandLine> CommandLine::Parse(int argc, char** argv, std::string* error) {
+    CommandLine cl;
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) return nullptr;
+            (void)what;
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            cl.help = true;
+        } else if (arg == "--headless") {
+            cl.headless = true;
+        } else if (arg == "--dt" || arg == "--seconds") {
+            const char* v = value(argv[i]);
+            double d = 0;
+            if (!v || !ParseDouble(v, d) || d < 0 || (arg == "--dt" && d <= 0))
+                return fail(std::string(arg) + " needs a positive number");
+            if (arg == "--dt")
+                cl.dt = static_cast<float>(d);
+            else
+                cl.seconds = d;
+        } else if (arg == "--frames") {
+            const char* v = value("frames");
+            double d = 0;
+            if (!v || !ParseDouble(v, d) || d < 0 || d != std::floor(d))
+                return fail("--frames needs a whole number");
+            cl.frames = static_cast<long long>(d);
+        } else if (arg == "--input") {
+            const char* v = value("input");
+            if (!v) return fail("--input needs a file");
+            cl.inputScript = v;
+        } else {
+            return fail("unknown option '" + std::string(arg) + "' (see --help)");
+        }
+    }
+    return cl;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+/// What the command line asked for.
+struct CommandLine {
+    bool help = false;
+    bool headless = false;
+    float dt = 1.0f / 60.0f;
+    std::optional<double> seconds;
+    std::optional<long long> frames;
+    std::string inputScript;
+
+    /// Parses argv; on a bad option returns nothing and sets `error`.
+    static std::optional<CommandLine> Parse(int argc, char** argv, std::string* error);
+    static const char* HelpText();
+};

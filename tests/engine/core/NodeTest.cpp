@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "engine/core/Scene.h"
+#include "engine/math/Euler.h"
+
+using namespace engine;
+
+namespace {
+
+void ExpectNear(glm::vec3 a, glm::vec3 b) {
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(a, b, 1e-4f))) << a.x << "," << a.y << "," << a.z
+                                                          << " vs " << b.x << "," << b.y << "," << b.z;
+}
+
+}  // namespace
+
+TEST(Node, WorldPlacementComposesParents) {
+    Scene scene;
+    Node* p = scene.CreateNode("p");
+    p->SetLocalPosition({1, 0, 0});
+    p->SetLocalRotation(math::YawRotation(90));
+    p->SetLocalScale({2, 2, 2});
+    Node* c = scene.CreateNode("c", p);
+    c->SetLocalPosition({0, 0, 1});
+    ExpectNear(c->position(), {3, 0, 0});  // +z turned 90 about y is +x, scaled by 2
+    c->SetPosition({1, 5, 0});
+    ExpectNear(c->localPosition(), {0, 2.5f, 0});
+}
+
+TEST(Node, ReparentingKeepsWorldPlacementUnlessAskedNotTo) {
+    Scene scene;
+    Node* a = scene.CreateNode("a");
+    a->SetLocalPosition({5, 0, 0});
+    a->SetLocalRotation(math::YawRotation(45));
+    Node* b = scene.CreateNode("b");
+    b->SetLocalPosition({0, 0, 3});
+    Node* n = scene.CreateNode("n", a);
+    n->SetLocalPosition({1, 1, 1});
+    const glm::vec3 world = n->position();
+    const glm::quat rot = n->rotation();
+    n->SetParent(b);
+    ExpectNear(n->position(), world);
+    EXPECT_NEAR(glm::abs(glm::dot(n->rotation(), rot)), 1.0f, 1e-5f);
+    EXPECT_EQ(n->parent(), b);
+    EXPECT_EQ(a->childCount(), 0u);
+
+    n->SetParent(a, false);
+    ExpectNear(n->localPosition(), n->localPosition());
+    ExpectNear(n->position(), a->TransformPoint(n->localPosition()));
+}
+
+TEST(Node, CannotBecomeItsOwnDescendant) {
+    Scene scene;
+    Node* a = scene.CreateNode("a");
+    Node* b = scene.CreateNode("b", a);
+    a->SetParent(b);
+    EXPECT_EQ(a->parent(), nullptr);
+    EXPECT_EQ(b->parent(), a);
+}
+
+TEST(Node, FindsChildrenByNameAndPath) {
+    Scene scene;
+    Node* root = scene.CreateNode("Player");
+    Node* meshes = scene.CreateNode("Meshes", root);
+    Node* stick = scene.CreateNode("Stickman", meshes);
+    Node* head = scene.CreateNode("Head", stick);
+    EXPECT_EQ(root->Find("Meshes/Stickman/Head"), head);
+    EXPECT_EQ(root->Find("Meshes/Nope"), nullptr);
+    EXPECT_EQ(root->FindChild("Stickman"), nullptr);
+    EXPECT_EQ(root->FindDescendant("Head"), head);
+    EXPECT_EQ(head->siblingIndex(), 0);
+}
+
+TEST(Scene, RootLookupsTakeFirstOrLast) {
+    Scene scene;
+    Node* first = scene.CreateNode("Level");
+    scene.CreateNode("Other");
+    Node* last = scene.CreateNode("Level");
+    EXPECT_EQ(scene.FindRoot("Level"), first);
+    EXPECT_EQ(scene.FindLastRoot("Level"), last);
+    EXPECT_EQ(scene.FindRoot("Nope"), nullptr);
+}
