@@ -14,7 +14,7 @@ HeadlessBackend::HeadlessBackend(Config config) : config_(config) {
 bool HeadlessBackend::PollInput() {
     Input::BeginFrame();
     // A lowered resolution request (Screen::SetResolution) simply becomes the new size here.
-    const glm::vec2 size(float(Screen::width()), float(Screen::height()));
+    const glm::vec2 size{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
     if (script_) {
         // The frame about to run ends at this game time; events due by then act in it.
         const double frameEnd = Time::timeAsDouble() + double(config_.fixedStep) * Time::timeScale();
