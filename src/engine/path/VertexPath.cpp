@@ -188,7 +188,8 @@ VertexPath::VertexPath(const BezierPath& path, float spacing, const glm::mat4& t
         if (t[i] == dvec3(0.0)) t[i] = t[i + 1];
     }
     for (auto& ti : t) {
-        if (ti == dvec3(0.0)) ti = dvec3(glm::normalize(linear * glm::vec3(0, 0, 1)));
+        if (ti == dvec3(0.0))
+            ti = dvec3(NormalizedOr(linear * glm::vec3(0, 0, 1), glm::vec3(0, 0, 1)));
     }
 
     std::vector<dvec3> nrm(n);

@@ -20,8 +20,6 @@ class BoxCollider : public Component {
 
     /// Whether a cast may hit it now: enabled, awake, on an active node that is not going away.
     bool Castable() const;
-    /// The box's eight corners in world space (for debugging and tests).
-    void WorldCorners(glm::vec3 (&out)[8]) const;
 
     glm::vec3 center{0.0f};
     glm::vec3 size{1.0f};

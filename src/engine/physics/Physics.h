@@ -18,8 +18,9 @@ class Physics {
   public:
     /// The first collider along the segment from → to whose node's layer is in layerMask,
     /// triggers included. A collider that contains from is not hit; disabled colliders and
-    /// colliders on inactive or dying nodes are never hit. Equal distances go to the collider
-    /// registered first.
+    /// colliders on inactive or dying nodes are never hit (a collider destroyed on its own stays
+    /// hittable until the end of the frame). Equal distances go to the collider registered
+    /// first.
     static std::optional<RaycastHit> Linecast(Scene& scene, glm::vec3 from, glm::vec3 to,
                                               LayerMask layerMask = Layers::kAll);
 

@@ -46,6 +46,11 @@ TEST(Layers, NamesAndMasks) {
     EXPECT_EQ(Layers::MaskOf(32), 0u);
     EXPECT_EQ(Layers::MaskOf(-1), 0u);
 
+    Layers::SetLayerName(20, "Scenery");
+    EXPECT_EQ(Layers::NameToLayer("Scenery"), 20);
+    Layers::SetLayerName(20, "");
+    EXPECT_EQ(Layers::NameToLayer("Scenery"), -1);
+
     Debug::Capture capture;
     EXPECT_EQ(Layers::GetMask({"Interactive", "Nope"}), 1u << 8);
     EXPECT_TRUE(capture.Contains("Nope"));
