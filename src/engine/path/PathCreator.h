@@ -1,0 +1,45 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/path/BezierPath.h"
+#include "engine/path/VertexPath.h"
+
+namespace engine {
+
+/// Holds a Bezier path in its node's local space and serves it measured in world space, so
+/// the path moves, turns and scales with the node. Rebuilt on first use after the node moved
+/// or the path changed.
+class PathCreator : public Component {
+  public:
+    PathCreator() = default;
+    explicit PathCreator(BezierPath path, float vertexSpacing = VertexPath::kDefaultSpacing)
+        : bezierPath_(std::move(path)), vertexSpacing_(vertexSpacing) {}
+
+    const BezierPath& bezierPath() const { return bezierPath_; }
+    /// The path for editing; the vertex paths are rebuilt on their next use.
+    BezierPath& EditBezierPath();
+    void SetBezierPath(BezierPath path);
+
+    /// Largest distance between neighbouring vertices, in world units.
+    float vertexSpacing() const { return vertexSpacing_; }
+    void SetVertexSpacing(float spacing);
+
+    /// The path in world space. The reference stays valid until the node moves or the path
+    /// changes and this is asked again.
+    const VertexPath& path() const;
+    /// The path in the node's local space.
+    const VertexPath& localPath() const;
+
+  private:
+    BezierPath bezierPath_;
+    float vertexSpacing_ = VertexPath::kDefaultSpacing;
+    mutable VertexPath world_;
+    mutable VertexPath local_;
+    mutable glm::mat4 worldBuiltFor_{1.0f};
+    mutable bool worldValid_ = false;
+    mutable bool localValid_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Scene.h"
+#include "engine/math/Euler.h"
+#include "engine/path/PathCreator.h"
+
+using namespace engine;
+
+namespace {
+
+void ExpectNear(glm::vec3 a, glm::vec3 b, float tol) {
+    EXPECT_LT(glm::length(a - b), tol) << "(" << a.x << ", " << a.y << ", " << a.z << ") vs ("
+                                       << b.x << ", " << b.y << ", " << b.z << ")";
+}
+
+}  // namespace
+
+TEST(PathCreator, ServesThePathInWorldSpaceAndFollowsTheNode) {
+    Scene scene;
+    Node* parent = scene.CreateNode("Board");
+    parent->SetLocalScale({1, 1, 3});
+    Node* piece = scene.CreateNode("Coaster", parent);
+    auto* pc = piece->AddComponent<PathCreator>(BezierPath::Smooth({{0, 0, 0}, {0, 0, 4}}));
+
+    EXPECT_NEAR(pc->localPath().length(), 4.0f, 1e-4f);
+    EXPECT_NEAR(pc->path().length(), 12.0f, 1e-3f);  // stretched by the parent
+    EXPECT_LE(pc->path().spacing(), VertexPath::kDefaultSpacing);
+
+    piece->SetLocalPosition({5, 0, 0});
+    piece->SetLocalRotation(math::EulerToQuat({0, 90, 0}));
+    // Turned a quarter about y the path runs along +x, now in the parent's unstretched x.
+    EXPECT_NEAR(pc->path().length(), 4.0f, 1e-4f);
+    ExpectNear(pc->path().PointAtDistance(0.0f), {5, 0, 0}, 1e-4f);
+    ExpectNear(pc->path().PointAtDistance(100.0f), {9, 0, 0}, 1e-4f);
+    ExpectNear(pc->path().DirectionAtDistance(1.0f), {1, 0, 0}, 1e-4f);
+    ExpectNear(pc->path().point(0), piece->position(), 1e-4f);
+    const glm::quat q = pc->path().RotationAtDistance(2.0f);
+    ExpectNear(q * glm::vec3(0, 0, 1), {1, 0, 0}, 1e-4f);
+    ExpectNear(q * glm::vec3(0, 1, 0), {0, 1, 0}, 1e-4f);
+}
+
+TEST(PathCreator, EditingThePathRebuildsIt) {
+    Scene scene;
+    Node* piece = scene.CreateNode("Coaster");
+    piece->SetPosition({0, 2, 0});
+    auto* pc = piece->AddComponent<PathCreator>();
+    EXPECT_EQ(pc->path().vertexCount(), 0u);
+    ExpectNear(pc->path().PointAtDistance(1.0f), {0, 2, 0}, 1e-6f);  // the node's place
+
+    pc->SetBezierPath(BezierPath::Smooth({{0, 0, 0}, {0, 0, 2}}));
+    EXPECT_NEAR(pc->path().length(), 2.0f, 1e-4f);
+    pc->EditBezierPath().AddAnchor(BezierAnchor::Auto({0, 0, 6}));
+    EXPECT_NEAR(pc->path().length(), 6.0f, 1e-4f);
+    ExpectNear(pc->path().PointAtDistance(6.0f), {0, 2, 6}, 1e-4f);
+    pc->SetVertexSpacing(1.0f);
+    EXPECT_EQ(pc->path().vertexCount(), 7u);
+    EXPECT_EQ(pc->localPath().vertexCount(), 7u);
+}
