@@ -1,0 +1,162 @@
+#include "level/LevelSaveLoad.h"
+
+#include "analytics/FirebaseRemoteConfigManager.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Scene.h"
+#include "flow/HelperMethods.h"
+#include "level/CoasterController.h"
+#include "level/LoadPrefabs.h"
+#include "level/SaveLevelObject.h"
+#include "objects/BridgeController.h"
+#include "objects/GateController.h"
+#include "objects/PaintCanController.h"
+#include "objects/SwitchController.h"
+#include "player/PlayerController.h"
+#include "terrain/TerrainCreator.h"
+
+namespace {
+
+engine::Node* Entry(const std::vector<engine::Node*>& built, std::int32_t ref) {
+    if (ref < 0 || static_cast<std::size_t>(ref) >= built.size()) return nullptr;
+    return built[static_cast<std::size_t>(ref)];
+}
+
+void WireSwitch(SwitchController& sw, const LevelObjectInfo& record,
+                const std::vector<engine::Node*>& built) {
+    sw.moveObjects.assign(record.switchMoveReferences.size(), {});
+    for (std::size_t k = 0; k < record.switchMoveReferences.size(); ++k) {
+        if (const std::int32_t r = record.switchMoveReferences[k]; r != 0)
+            sw.moveObjects[k] = Entry(built, r);
+    }
+    sw.object0movePositions = record.object0movePositions;
+    sw.object1movePositions = record.object1movePositions;
+    sw.object2movePositions = record.object2movePositions;
+    sw.object3movePositions = record.object3movePositions;
+    // The turn slots come with the template; a record with more references than slots gets
+    // extra slots rather than losing them.
+    if (sw.rotateObjects.size() < record.switchRotReferences.size())
+        sw.rotateObjects.resize(record.switchRotReferences.size());
+    for (std::size_t k = 0; k < record.switchRotReferences.size(); ++k) {
+        if (const std::int32_t r = record.switchRotReferences[k]; r != 0)
+            sw.rotateObjects[k] = Entry(built, r);
+    }
+    sw.object0rotateAngles = record.object0rotAngles;
+    sw.object1rotateAngles = record.object1rotAngles;
+    sw.object2rotateAngles = record.object2rotAngles;
+    sw.object3rotateAngles = record.object3rotAngles;
+}
+
+}  // namespace
+
+void LevelSaveLoad::Start() {
+    GetRuntimeScripts();
+}
+
+void LevelSaveLoad::GetRuntimeScripts() {
+    if (!runtimeScripts) runtimeScripts = scene()->FindLastRoot("RuntimeScripts");
+}
+
+engine::Node* LevelSaveLoad::GetLevelContainer() const {
+    return scene()->FindRoot("Level");
+}
+
+bool LevelSaveLoad::LoadLevel(std::int32_t levelNum) {
+    const auto* remote = FirebaseRemoteConfigManager::instance;
+    const std::int32_t order = remote ? remote->GetRemoteConfigIntValue("load_level_array") : 0;
+    const auto& levels = order == 1 ? loadGameLevels1 : loadGameLevels0;
+    if (levelNum < 1 || static_cast<std::size_t>(levelNum - 1) >= levels.size()) return false;
+    std::shared_ptr<const GameLevel> asset = levels[static_cast<std::size_t>(levelNum - 1)];
+    if (!asset) return false;
+    StartRoutine(LoadLevelCoroutine(std::move(asset)));
+    return true;
+}
+
+engine::Routine LevelSaveLoad::LoadLevelCoroutine(std::shared_ptr<const GameLevel> gameLevel) {
+    if (engine::Node* container = GetLevelContainer()) {
+        for (const auto& child : container->children()) {
+            if (child->name().starts_with("Level")) scene()->Destroy(child.get());
+        }
+    }
+    // Destruction happens at the end of this frame, so the build never meets the old nodes.
+    co_await engine::NextFrame{};
+    BuildLevelObjects(*gameLevel);
+}
+
+void LevelSaveLoad::BuildLevelObjects(const GameLevel& gameLevel) {
+    const auto* prefabs = GetComponent<LoadPrefabs>();
+    if (!prefabs) {
+        engine::Debug::Log("LevelSaveLoad: no LoadPrefabs beside it; nothing is built");
+        return;
+    }
+    const auto& records = gameLevel.levelObjectList;
+    // Index = reference id; the raw pointers live only for this call.
+    std::vector<engine::Node*> built;
+    built.reserve(records.size() + 1);
+    built.push_back(GetLevelContainer());
+
+    for (const LevelObjectInfo& record : records) {
+        const engine::Template* tpl = prefabs->GetPrefabByType(record);
+        if (!tpl) {
+            built.push_back(nullptr);
+            continue;
+        }
+        engine::Node* node = tpl->Instantiate(*scene(), Entry(built, record.parentReferenceID));
+        built.push_back(node);
+        node->SetName(record.name);
+        node->SetPosition(record.position);
+        node->SetRotation(record.rotation);
+        node->SetLocalScale(record.scale);
+        node->SetTag(record.tagName);
+        // Keeps a loaded board capturable: templates shared by kinds learn which one they are.
+        if (auto* marker = node->GetComponent<SaveLevelObject>())
+            marker->levelObjectType = record.levelObjectType;
+
+        switch (record.levelObjectType) {
+            case LevelObjectType::bridge:
+                if (auto* c = node->GetComponent<BridgeController>())
+                    c->bridgeColor = record.interactiveColor;
+                break;
+            case LevelObjectType::interactiveSwitch:
+                if (auto* c = node->GetComponent<SwitchController>())
+                    c->switchColor = record.interactiveColor;
+                break;
+            case LevelObjectType::gate:
+                if (auto* c = node->GetComponent<GateController>())
+                    c->gateColor = record.interactiveColor;
+                break;
+            case LevelObjectType::paintCan:
+                if (auto* c = node->GetComponent<PaintCanController>())
+                    c->paintCanColor = record.interactiveColor;
+                break;
+            case LevelObjectType::coasterPath:
+                if (auto* c = node->GetComponent<CoasterController>())
+                    c->coasterPathType = record.coasterPathType;
+                break;
+            case LevelObjectType::section:
+                // A section record without a seed keeps the template's seeds.
+                if (auto* c = node->GetComponent<TerrainCreator>(); c && record.terrainSeed)
+                    c->terrainSeed = *record.terrainSeed;
+                break;
+            case LevelObjectType::topLevelContainer:
+                SetPlayerStartColor(record);
+                break;
+            default:
+                break;
+        }
+    }
+
+    for (std::size_t i = 1; i < built.size(); ++i) {
+        const LevelObjectInfo& record = records[i - 1];
+        if (record.levelObjectType != LevelObjectType::interactiveSwitch || !built[i]) continue;
+        if (auto* sw = built[i]->GetComponent<SwitchController>()) WireSwitch(*sw, record, built);
+    }
+}
+
+void LevelSaveLoad::SetPlayerStartColor(const LevelObjectInfo& record) {
+    GetRuntimeScripts();
+    engine::Node* scripts = runtimeScripts.get();
+    auto* helpers = scripts ? scripts->GetComponent<HelperMethods>() : nullptr;
+    engine::Node* player = helpers ? helpers->GetPlayerXform() : nullptr;
+    if (auto* controller = player ? player->GetComponent<PlayerController>() : nullptr)
+        controller->ChangePlayerColor(record.playerColor);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Node.h"
+#include "engine/core/Routine.h"
+#include "level/GameLevel.h"
+
+class LoadPrefabs;
+
+/// Turns a level number into a board: picks the asset from the level order that the remote
+/// configuration chooses, removes the previous level and, a frame later, builds the new one
+/// from the templates of LoadPrefabs on the same node.
+class LevelSaveLoad : public engine::Component {
+  public:
+    /// Used when capturing a level.
+    std::int32_t levelNumberToSave = 0;
+    bool saveLevel = false;
+    /// Level n is slot n - 1; a null slot has no asset.
+    std::vector<std::shared_ptr<const GameLevel>> loadGameLevels0 =
+        std::vector<std::shared_ptr<const GameLevel>>(16);
+    std::vector<std::shared_ptr<const GameLevel>> loadGameLevels1 =
+        std::vector<std::shared_ptr<const GameLevel>>(16);
+    engine::Handle<engine::Node> runtimeScripts;
+
+    void Start() override;
+
+    /// True when an asset exists for levelNum (1 and above) and its build has started; false
+    /// when there is none, and then nothing in the scene changes.
+    bool LoadLevel(std::int32_t levelNum);
+    /// The first root named "Level".
+    engine::Node* GetLevelContainer() const;
+    /// Finds "RuntimeScripts" (the last root of that name) unless it is known already.
+    void GetRuntimeScripts();
+
+    /// The build itself, all in one go: every record from its template under its parent, with
+    /// its placement, tag and settings, then the switches' links. The old level must be gone.
+    void BuildLevelObjects(const GameLevel& gameLevel);
+
+  private:
+    engine::Routine LoadLevelCoroutine(std::shared_ptr<const GameLevel> gameLevel);
+    void SetPlayerStartColor(const LevelObjectInfo& record);
+};

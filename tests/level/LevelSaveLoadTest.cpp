@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Debug.h"
+#include "engine/math/Euler.h"
+#include "level/LevelOrders.h"
+#include "level/SaveLevelObject.h"
+#include "objects/PaintCanController.h"
+#include "objects/SwitchController.h"
+#include "player/PlayerController.h"
+#include "support/LevelScene.h"
+#include "terrain/TerrainCreator.h"
+
+using testing_support::LevelScene;
+using testing_support::Share;
+
+namespace {
+
+LevelObjectInfo Record(LevelObjectType type, std::int32_t parent, std::string name,
+                       glm::vec3 position = glm::vec3(0.0f)) {
+    LevelObjectInfo r;
+    r.levelObjectType = type;
+    r.parentReferenceID = parent;
+    r.name = std::move(name);
+    r.position = position;
+    return r;
+}
+
+// A top-level container (ref 1, colour as given), a section (ref 2) and `tiles` walk tiles.
+GameLevel SmallLevel(const std::string& topName, int tiles = 2,
+                     InteractiveColors color = InteractiveColors::red) {
+    GameLevel level;
+    LevelObjectInfo top = Record(LevelObjectType::topLevelContainer, 0, topName);
+    top.playerColor = color;
+    level.levelObjectList.push_back(top);
+    level.levelObjectList.push_back(Record(LevelObjectType::section, 1, "Section0"));
+    for (int i = 0; i < tiles; ++i) {
+        LevelObjectInfo t = Record(LevelObjectType::walkTile, 2, "Tile" + std::to_string(i),
+                                   {0.0f, 0.0f, float(i)});
+        t.tagName = "WalkableCube";
+        level.levelObjectList.push_back(t);
+    }
+    return level;
+}
+
+std::vector<engine::Handle<engine::Node>> Subtree(engine::Node* root) {
+    std::vector<engine::Handle<engine::Node>> out;
+    std::vector<engine::Node*> stack{root};
+    while (!stack.empty()) {
+        engine::Node* n = stack.back();
+        stack.pop_back();
+        out.emplace_back(n);
+        for (const auto& c : n->children())
+            stack.push_back(c.get());
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(LevelSaveLoad, RemoteValueOneSelectsTheSecondOrderAndAnyOtherTheFirst) {
+    struct Case {
+        const char* remoteValue;
+        const char* expectedLevel;
+    };
+    for (const Case& c :
+         {Case{nullptr, "LevelA"}, Case{"0", "LevelA"}, Case{"1", "LevelB"}, Case{"2", "LevelA"},
+          Case{"-1", "LevelA"}, Case{"4294967297", "LevelB"}}) {
+        LevelScene s;
+        s.loader->loadGameLevels0 = {Share(SmallLevel("LevelA"))};
+        s.loader->loadGameLevels1 = {Share(SmallLevel("LevelB"))};
+        if (c.remoteValue) s.remote->ActivateValues({{"load_level_array", c.remoteValue}});
+        ASSERT_TRUE(s.LoadInFrame(1));
+        s.Frames(1);
+        ASSERT_NE(s.TopLevel(), nullptr);
+        EXPECT_EQ(s.TopLevel()->name(), c.expectedLevel)
+            << "remote value " << (c.remoteValue ? c.remoteValue : "none");
+    }
+}
+
+TEST(LevelSaveLoad, TheLastSlotLoadsAndPastItOrAnEmptySlotNothingChanges) {
+    LevelScene s;
+    s.loader->loadGameLevels0 = {Share(SmallLevel("Level1")), nullptr, Share(SmallLevel("Level3"))};
+    ASSERT_TRUE(s.LoadInFrame(3));
+    s.Frames(1);
+    ASSERT_NE(s.TopLevel(), nullptr);
+    EXPECT_EQ(s.TopLevel()->name(), "Level3");
+    const auto before = Subtree(s.level);
+    const std::size_t liveBefore = engine::Object::LiveCount();
+
+    EXPECT_FALSE(s.LoadInFrame(4));
+    EXPECT_FALSE(s.LoadInFrame(2));
+    s.Frames(3);
+    for (const auto& h : before)
+        EXPECT_TRUE(h) << "a node of the standing level went away";
+    EXPECT_EQ(engine::Object::LiveCount(), liveBefore);
+}
+
+TEST(LevelSaveLoad, RemovalHappensInTheFrameOfTheCallAndTheBuildInTheNext) {
+    LevelScene s;
+    s.loader->loadGameLevels0 = {Share(SmallLevel("Level1", 3))};
+    ASSERT_TRUE(s.LoadInFrame(1));
+    s.Frames(1);
+    engine::Handle<engine::Node> old = s.TopLevel();
+
+    s.InFrame([&] {
+        ASSERT_TRUE(s.loader->LoadLevel(1));
+        EXPECT_TRUE(old->pendingDestroy());  // still found until the frame ends
+        EXPECT_EQ(s.TopLevel(), old.get());
+    });
+    EXPECT_FALSE(old);
+    EXPECT_EQ(s.TopLevel(), nullptr);
+    s.Frames(1);
+    ASSERT_NE(s.TopLevel(), nullptr);
+    EXPECT_EQ(s.TopLevel()->Find("Section0")->childCount(), 3u);
+}
+
+TEST(LevelSaveLoad, ARestartBuildsEveryNodeFreshWithItsRecordedPlacementAndSettings) {
+    GameLevel level = SmallLevel("Level1", 2, InteractiveColors::purple);
+    LevelObjectInfo can = Record(LevelObjectType::paintCan, 2, "PaintCan", {0, 0, 1});
+    can.interactiveColor = InteractiveColors::yellow;
+    can.rotation = engine::math::YawRotation(90.0f);
+    can.scale = {2, 2, 2};
+    level.levelObjectList.push_back(can);
+
+    LevelScene s;
+    s.loader->loadGameLevels0 = {Share(level)};
+    ASSERT_TRUE(s.LoadInFrame(1));
+    s.Frames(1);
+    const auto first = Subtree(s.TopLevel());
+    engine::Node* firstCan = s.TopLevel()->Find("Section0/PaintCan");
+    ASSERT_NE(firstCan, nullptr);
+    firstCan->SetPosition({5, 5, 5});  // play moved it; the restart must not keep that
+    firstCan->GetComponent<PaintCanController>()->paintCanColor = InteractiveColors::blue;
+
+    ASSERT_TRUE(s.LoadInFrame(1));
+    s.Frames(1);
+    for (const auto& h : first)
+        EXPECT_FALSE(h);
+    engine::Node* again = s.TopLevel()->Find("Section0/PaintCan");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->position(), glm::vec3(0, 0, 1));
+    EXPECT_NEAR(std::abs(glm::dot(again->rotation(), can.rotation)), 1.0f, 1e-5f);
+    EXPECT_EQ(again->localScale(), glm::vec3(2));
+    EXPECT_EQ(again->GetComponent<PaintCanController>()->paintCanColor, InteractiveColors::yellow);
+    EXPECT_EQ(Subtree(s.TopLevel()).size(), first.size());
+}
+
+TEST(LevelSaveLoad, RemovesEveryLevelChildOfTheContainerAndKeepsThePlayer) {
+    LevelScene s;
+    s.loader->loadGameLevels0 = {Share(SmallLevel("Level1"))};
+    engine::Handle<engine::Node> junk = s.scene.CreateNode("Level (old copy)", s.level);
+    engine::Handle<engine::Node> bare = s.scene.CreateNode("Level", s.level);
+    engine::Handle<engine::Node> other = s.scene.CreateNode("Decor", s.level);
+    engine::Handle<engine::Node> player = s.player;
+    ASSERT_TRUE(s.LoadInFrame(1));
+    s.Frames(1);
+    EXPECT_FALSE(junk);
+    EXPECT_FALSE(bare);
+    EXPECT_TRUE(other);
+    EXPECT_TRUE(player);
+    EXPECT_EQ(player->parent(), s.level);
+}
+
+TEST(LevelSaveLoad, ThePlayerTakesTheLevelsColourInTheBuildFrame) {
+    LevelScene s;
+    auto* pc = s.player->GetComponent<PlayerController>();
+    EXPECT_EQ(pc->playerColor, InteractiveColors::blue);  // its own start colour
+    s.loader->loadGameLevels0 = {Share(SmallLevel("Level1", 1, InteractiveColors::yellow))};
+    ASSERT_TRUE(s.LoadInFrame(1));
+    EXPECT_EQ(pc->playerColor, InteractiveColors::blue);
+    s.Frames(1);
+    EXPECT_EQ(pc->playerColor, InteractiveColors::yellow);
+}
+
+TEST(LevelSaveLoad, SwitchesAreWiredToTheNodesTheirRecordsName) {
+    // Refs: 1 top, 2 section, 3..5 tiles, 6 bridge without a template, 7 tile under it,
+    // 8 the switch.
+    GameLevel level = SmallLevel("Level1", 3);
+    LevelObjectInfo bridge = Record(LevelObjectType::bridge, 2, "OddBridge");
+    bridge.bridgeType = BridgeType::corner;
+    level.levelObjectList.push_back(bridge);
+    level.levelObjectList.push_back(Record(LevelObjectType::walkTile, 6, "Orphan", {7, 0, 7}));
+    LevelObjectInfo sw = Record(LevelObjectType::interactiveSwitch, 2, "Switch");
+    sw.interactiveColor = InteractiveColors::purple;
+    sw.switchMoveReferences = {3, 0, 7, 6};
+    sw.object0movePositions = {{0, 0, 0}, {1, 0, 0}};
+    sw.object2movePositions = {{7, 0, 7}, {8, 0, 7}, {9, 0, 7}};
+    sw.switchRotReferences = {0, 5, 0, 0};
+    sw.object1rotAngles = {0, 90, 180};
+    level.levelObjectList.push_back(sw);
+
+    LevelScene s;
+    // This switch template brings a node of its own in turn slot 0.
+    engine::Handle<engine::Node> own;
+    s.loadPrefabs->interactiveSwitch = engine::MakeTemplate("Switch", [&](engine::Node& root) {
+        own = root.scene()->CreateNode("Flag", &root);
+        root.AddComponent<SwitchController>()->rotateObjects[0] = own.get();
+    });
+    s.loadPrefabs->cornerBridge.reset();
+    s.loader->loadGameLevels0 = {Share(level)};
+    ASSERT_TRUE(s.LoadInFrame(1));
+    s.Frames(1);
+
+    engine::Node* section = s.TopLevel()->FindChild("Section0");
+    auto* c = section->FindChild("Switch")->GetComponent<SwitchController>();
+    EXPECT_EQ(c->switchColor, InteractiveColors::purple);
+    ASSERT_EQ(c->moveObjects.size(), 4u);
+    EXPECT_EQ(c->moveObjects[0].get(), section->FindChild("Tile0"));
+    EXPECT_FALSE(c->moveObjects[1]);
+    EXPECT_EQ(c->moveObjects[2].get(), s.scene.FindRoot("Orphan"));  // built at the top
+    EXPECT_FALSE(c->moveObjects[3]);                                 // the bridge had no template
+    EXPECT_EQ(c->object2movePositions, sw.object2movePositions);
+    EXPECT_EQ(c->object0movePositions, sw.object0movePositions);
+    ASSERT_EQ(c->rotateObjects.size(), 4u);
+    EXPECT_EQ(c->rotateObjects[0].get(), own.get());
+    EXPECT_EQ(c->rotateObjects[1].get(), section->FindChild("Tile2"));
+    EXPECT_EQ(c->object1rotateAngles, sw.object1rotAngles);
+    EXPECT_EQ(s.scene.FindRoot("Orphan")->position(), glm::vec3(7, 0, 7));
+}
+
+TEST(LevelSaveLoad, SettingsAreInPlaceBeforeTheNewComponentsFirstFrame) {
+    struct SeesSeed : engine::Component {
+        std::vector<std::int32_t> seenAtStart;
+        void Start() override { seenAtStart = GetComponent<TerrainCreator>()->terrainSeed; }
+    };
+    GameLevel level = SmallLevel("Level1");
+    level.levelObjectList[1].terrainSeed = std::vector<std::int32_t>{4, 5, 6};
+    LevelScene s;
+    s.loadPrefabs->section = engine::MakeTemplate("Section", [](engine::Node& root) {
+        root.AddComponent<TerrainCreator>();
+        root.AddComponent<SeesSeed>();
+    });
+    s.loader->loadGameLevels0 = {Share(level)};
+    ASSERT_TRUE(s.LoadInFrame(1));
+    s.Frames(2);
+    auto* seen = s.TopLevel()->FindChild("Section0")->GetComponent<SeesSeed>();
+    EXPECT_EQ(seen->seenAtStart, (std::vector<std::int32_t>{4, 5, 6}));
+}
+
+TEST(LevelOrders, ABrokenAssetLeavesItsSlotEmptyAndTheLevelAbsent) {
+    const auto dir = std::filesystem::temp_directory_path() / "parcelhop-orders-test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "good.json") << R"({"levelNum": 2, "levelObjectList": [
+        {"levelObjectType": 11, "name": "Level2"}]})";
+    std::ofstream(dir / "broken.json") << R"({"levelNum": 1, "levelObjectList": [
+        {"levelObjectType": 11, "name": "Level1"}, {"name": "Tile", "parentReferenceID": 5}]})";
+    std::ofstream(dir / "orders.json")
+        << R"({"loadGameLevels0": ["broken.json", "good.json", null, 7],
+               "loadGameLevels1": ["good.json"]})";
+
+    engine::Debug::Capture log;
+    const LevelOrders orders = LevelOrders::Load(dir);
+    ASSERT_EQ(orders.loadGameLevels0.size(), 4u);
+    EXPECT_FALSE(orders.loadGameLevels0[0]);
+    ASSERT_TRUE(orders.loadGameLevels0[1]);
+    EXPECT_EQ(orders.loadGameLevels0[1], orders.loadGameLevels1[0]);  // read once
+    EXPECT_FALSE(orders.loadGameLevels0[3]);
+    EXPECT_EQ(log.Count("'broken.json'"), 1u);
+    EXPECT_EQ(log.Count("record 2 ('Tile')"), 1u);
+    EXPECT_EQ(log.Count("slot 4"), 1u);
+    EXPECT_EQ(log.lines().size(), 2u);
+
+    LevelScene s;
+    s.loader->loadGameLevels0 = orders.loadGameLevels0;
+    EXPECT_FALSE(s.LoadInFrame(1));
+    EXPECT_TRUE(s.LoadInFrame(2));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(LevelOrders, TheShippedLevelsLoad) {
+    engine::Debug::Capture log;
+    const LevelOrders orders = LevelOrders::Load(PARCELHOP_SOURCE_DIR "/assets/levels");
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+    ASSERT_EQ(orders.loadGameLevels0.size(), 16u);
+    ASSERT_EQ(orders.loadGameLevels1.size(), 16u);
+    EXPECT_TRUE(orders.loadGameLevels0[0] && orders.loadGameLevels0[1]);
+    EXPECT_FALSE(orders.loadGameLevels0[2]);
+}
