@@ -25,8 +25,15 @@ const char* CommandLine::HelpText() {
            "  --frames N          stop after N frames\n"
            "  --input FILE        scripted input for a headless run, one event a line:\n"
            "                        TIME swipe up|down|left|right\n"
+           "                        TIME tap NAME\n"
            "                        TIME key up|down|left|right|escape\n"
            "                      (headless runs stop 10 s after the script's last event)\n"
+           "  --data-dir DIR      the folder of the save file, analytics log and remote config\n"
+           "  --state-out FILE    at exit, write a JSON snapshot of the game's state to FILE\n"
+           "  --levels DIR        take the level orders from DIR/orders.json and the level\n"
+           "                      assets beside it instead of the shipped ones\n"
+           "  --start-level N     start at level N instead of the saved level (the save file\n"
+           "                      is not changed by this option)\n"
            "  --help              show this text\n";
 }
 
@@ -62,10 +69,27 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv, std::string
             if (!v || !ParseDouble(v, d) || d < 0 || d != std::floor(d))
                 return fail("--frames needs a whole number");
             cl.frames = static_cast<long long>(d);
-        } else if (arg == "--input") {
-            const char* v = value("input");
-            if (!v) return fail("--input needs a file");
-            cl.inputScript = v;
+        } else if (arg == "--input" || arg == "--data-dir" || arg == "--state-out" ||
+                   arg == "--levels") {
+            const char* v = value(argv[i]);
+            if (!v || !*v)
+                return fail(std::string(arg) + (arg == "--input" || arg == "--state-out"
+                                                    ? " needs a file"
+                                                    : " needs a folder"));
+            if (arg == "--input")
+                cl.inputScript = v;
+            else if (arg == "--data-dir")
+                cl.dataDir = v;
+            else if (arg == "--state-out")
+                cl.stateOut = v;
+            else
+                cl.levelsDir = v;
+        } else if (arg == "--start-level") {
+            const char* v = value("start-level");
+            double d = 0;
+            if (!v || !ParseDouble(v, d) || d < 1 || d != std::floor(d) || d > 1e9)
+                return fail("--start-level needs a level number of 1 or more");
+            cl.startLevel = static_cast<int>(d);
         } else {
             return fail("unknown option '" + std::string(arg) + "' (see --help)");
         }

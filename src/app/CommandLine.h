@@ -11,6 +11,10 @@ struct CommandLine {
     std::optional<double> seconds;
     std::optional<long long> frames;
     std::string inputScript;
+    std::string dataDir;
+    std::string stateOut;
+    std::string levelsDir;
+    std::optional<int> startLevel;
 
     /// Parses argv; on a bad option returns nothing and sets `error`.
     static std::optional<CommandLine> Parse(int argc, char** argv, std::string* error);
