@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "camera/CameraManager.h"
+#include "engine/core/Scene.h"
+#include "flow/HelperMethods.h"
+
+namespace {
+
+constexpr float kDt = 0.125f;
+
+struct Fixture {
+    engine::Scene scene;
+    engine::Node* player;
+    CameraManager* camera;
+
+    Fixture() {
+        scene.CreateNode("RuntimeScripts")->AddComponent<HelperMethods>();
+        player = scene.CreateNode("Player", scene.CreateNode("Level"));
+        camera = scene.CreateNode("Main Camera")->AddComponent<CameraManager>();
+        scene.RunFrame(kDt);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            scene.RunFrame(kDt);
+    }
+};
+
+}  // namespace
+
+TEST(CameraManager, ZOffsetMovesOverItsTimeAndLandsExactly) {
+    Fixture f;
+    f.camera->camOffset.z = -14.0f;
+    f.camera->SetCamZOffset(-11.0f, 1.0f);  // first step at once: 1/8 s in
+    f.Frames(3);
+    EXPECT_FLOAT_EQ(f.camera->camOffset.z, -12.5f);
+    f.Frames(4);
+    EXPECT_FLOAT_EQ(f.camera->camOffset.z, -11.0f);
+    f.Frames(3);
+    EXPECT_EQ(f.camera->camOffset.z, -11.0f);
+
+    f.camera->SetCamZOffset(-14.0f, -1.0f);
+    EXPECT_EQ(f.camera->camOffset.z, -14.0f);
+}
+
+TEST(CameraManager, FollowsTheCourierOnItsColumnAtItsHeight) {
+    Fixture f;
+    EXPECT_EQ(f.camera->playerXform.get(), f.player);
+    f.camera->followPlayer = true;
+    f.camera->camOffset = {2, 9, -14};
+    f.player->SetPosition({5, 0, 3});
+    f.Frames(1);
+    const glm::vec3 early = f.camera->node()->position();  // on its way from the origin
+    EXPECT_LT(early.z, 0.0f);
+    EXPECT_GT(early.z, -11.0f);
+    f.Frames(40);
+    const glm::vec3 p = f.camera->node()->position();
+    EXPECT_NEAR(p.x, 2.0f, 1e-3f);
+    EXPECT_NEAR(p.y, 9.0f, 1e-3f);
+    EXPECT_NEAR(p.z, -11.0f, 1e-3f);
+
+    f.camera->followAllPositions = true;
+    f.camera->SetCamXOffset(0.0f);
+    f.Frames(40);
+    EXPECT_NEAR(f.camera->node()->position().x, 5.0f, 1e-3f);
+}
