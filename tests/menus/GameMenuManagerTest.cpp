@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Scene.h"
+#include "menus/GameMenuManager.h"
+#include "menus/GameTopBannerManager.h"
+#include "menus/LoadingScreenManager.h"
+
+namespace {
+
+constexpr float kDt = 0.125f;
+
+struct Fixture {
+    engine::Scene scene;
+    GameMenuManager* menus;
+    GameTopBannerManager* banner;
+    engine::Node* coins;
+    engine::Node* bar;
+    engine::Node* pause;
+
+    Fixture() {
+        engine::Node* overlay = scene.CreateNode("OverlayCanvas");
+        engine::Node* top =
+            scene.CreateNode("GameTopBanner", scene.CreateNode("SafeArea", overlay));
+        bar = scene.CreateNode("LevelCompletionBar", top);
+        coins = scene.CreateNode("Coins", top);
+        pause = scene.CreateNode("Pause", top);
+        banner = top->AddComponent<GameTopBannerManager>();
+        engine::Node* loading = scene.CreateNode("LoadingScreen", overlay);
+        scene.CreateNode("Images", loading);
+        scene.CreateNode("Loading", loading);
+        loading->AddComponent<LoadingScreenManager>();
+        menus = overlay->AddComponent<GameMenuManager>();
+        menus->gameTopBanner = top;
+        menus->loadingScreen = loading;
+        scene.RunFrame(kDt);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            scene.RunFrame(kDt);
+    }
+    std::vector<bool> Banner() const {
+        return {coins->activeSelf(), !banner->coinsOverrideSorting, bar->activeSelf(),
+                pause->activeSelf()};
+    }
+};
+
+using B = std::vector<bool>;
+
+}  // namespace
+
+TEST(GameMenuManager, TheBannerFollowsTheLevelsMoments) {
+    Fixture f;
+    EXPECT_EQ(f.Banner(), (B{true, true, true, true}));
+    f.menus->HidePauseButton();
+    EXPECT_EQ(f.Banner(), (B{true, true, true, false}));
+    f.menus->ShowEndLevel(true, 3);
+    f.Frames(7);
+    EXPECT_FALSE(f.menus->endLevelMenuShown);
+    EXPECT_EQ(f.Banner(), (B{true, true, true, false}));
+    f.Frames(1);  // one second after the level ended
+    EXPECT_TRUE(f.menus->endLevelMenuShown);
+    EXPECT_EQ(f.Banner(), (B{true, false, false, false}));
+    EXPECT_EQ(f.banner->coinsSortingOrder, 50);
+
+    f.menus->ShowEndLevel(false, 0);  // closes at once, banner untouched
+    EXPECT_FALSE(f.menus->endLevelMenuShown);
+    EXPECT_EQ(f.Banner(), (B{true, false, false, false}));
+    f.menus->ShowStartLevel();
+    EXPECT_TRUE(f.menus->startMenuShown);
+    EXPECT_EQ(f.Banner(), (B{true, true, true, true}));
+    EXPECT_EQ(f.banner->coinsSortingOrder, 0);
+    f.menus->PlayerGameSwipe();
+    EXPECT_FALSE(f.menus->startMenuShown);
+}
+
+TEST(GameMenuManager, TheLoadingScreenFadesOverHalfASecondPerLayer) {
+    Fixture f;
+    LoadingScreenManager* loading = f.menus->ShowLoadingScreen(false);
+    ASSERT_NE(loading, nullptr);
+    EXPECT_TRUE(loading->activeTransition);
+    f.Frames(7);
+    EXPECT_TRUE(loading->activeTransition);
+    f.Frames(1);
+    EXPECT_FALSE(loading->activeTransition);
+    EXPECT_FALSE(loading->shown());
+
+    f.menus->ShowMessageMenu(MessageMenuMessage::Rate);
+    EXPECT_TRUE(f.menus->messageMenuShown);
+    EXPECT_EQ(f.menus->messageMenuMessage, MessageMenuMessage::Rate);
+    f.menus->GameButtonPress("Unknown");
+    EXPECT_FALSE(f.menus->pauseMenuShown);
+    f.menus->GameButtonPress("PauseMenu");
+    EXPECT_TRUE(f.menus->pauseMenuShown);
+}
