@@ -11,7 +11,10 @@
 #include "engine/core/Node.h"
 #include "engine/core/Routine.h"
 
+class AnalyticsManager;
+class GameMenuManager;
 class HelperMethods;
+class PlayerController;
 
 /// The spine of the game: starts it, loads levels behind the loading screen, keeps the
 /// per-section tile lists and moves on to the next level.
@@ -57,5 +60,8 @@ class GameManager : public engine::Component {
     void BuildTileLists();
     engine::Routine GoToNextLevelCoroutine(bool incrementLevel);
     HelperMethods* helpers() const;
+    GameMenuManager* menus() const;
+    AnalyticsManager* analytics() const;
+    PlayerController* player() const;
     static bool RemoteConfigFetched();
 };
