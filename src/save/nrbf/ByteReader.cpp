@@ -43,10 +43,9 @@ bool ByteReader::ReadBoolean() {
 
 std::string ByteReader::ReadString() {
     const std::size_t start = offset_;
-    // At most five 7-bit groups, and the value must fit a non-negative Int32.
+    // At most five 7-bit groups: the fifth may only add the top bits of a non-negative Int32.
     std::uint32_t length = 0;
     for (int shift = 0;; shift += 7) {
-        if (shift > 28) Fail("string length prefix is longer than 5 bytes");
         const std::uint8_t b = ReadByte();
         if (shift == 28 && b > 0x07) Fail("string length does not fit a 32-bit integer");
         length |= static_cast<std::uint32_t>(b & 0x7f) << shift;
