@@ -62,6 +62,7 @@ class ShapeReader {
         if (root.info->system || root.info->name != names::kGameData) {
             Fail("the root object is a " + Quoted(root.info->name) + ", not a GameData");
         }
+        // The values in the order of kGameData.
         const auto m = Members<std::size(kGameData)>(root, kGameData, "GameData");
         SavedGameRecord r;
         r.gameDataRevision = m[0].number;
@@ -69,7 +70,7 @@ class ShapeReader {
         r.vibrationDisabled = m[2].number != 0;
         r.noShowAds = m[3].number != 0;
         if (m[4].kind == Value::Kind::Reference) {
-            const auto* text = std::get_if<StringObject>(&Object(m[4].number));
+            const auto* text = std::get_if<StringObject>(&Find(m[4].number));
             if (!text) Fail("startingAppRev is not a string");
             r.startingAppRev = text->text;
         }
@@ -85,14 +86,14 @@ class ShapeReader {
   private:
     [[noreturn]] static void Fail(const std::string& what) { throw ParseError(what); }
 
-    const nrbf::Object& Object(std::int32_t id) const {
+    const Object& Find(std::int32_t id) const {
         const auto found = graph_.objects.find(id);
         if (found == graph_.objects.end()) Fail("object " + std::to_string(id) + " is missing");
         return found->second;
     }
 
     const ClassObject& ClassAt(std::int32_t id, const std::string& what) const {
-        const auto* object = std::get_if<ClassObject>(&Object(id));
+        const auto* object = std::get_if<ClassObject>(&Find(id));
         if (!object) Fail(what + " is not a class object");
         return *object;
     }
@@ -145,7 +146,7 @@ class ShapeReader {
         }
         const auto m = Members<std::size(kList)>(list, kList, "List");
         if (m[0].kind != Value::Kind::Reference) Fail("the hat list has no items array");
-        const auto* items = std::get_if<ArrayObject>(&Object(m[0].number));
+        const auto* items = std::get_if<ArrayObject>(&Find(m[0].number));
         if (!items) Fail("the hat list's items are not an array");
         if (items->itemType != BinaryType::Class || items->itemTypeName != names::kPlayerHats) {
             Fail("the hat list's array does not hold PlayerHats");
