@@ -1,12 +1,14 @@
 #include "player/PlayerController.h"
 
 #include "engine/core/Scene.h"
+#include "flow/GameManager.h"
 #include "player/PlayerPackageHandler.h"
 
 void PlayerController::Awake() {
     for (const auto& root : scene()->roots()) {
         if (root->name() != "RuntimeScripts") continue;
         runtimeScripts = root.get();
+        gameManager = root->GetComponent<GameManager>();
     }
 }
 
