@@ -1,0 +1,126 @@
+#include "app/StateSnapshot.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "flow/GameManager.h"
+#include "menus/GameMenuManager.h"
+#include "menus/LoadingScreenManager.h"
+#include "player/PlayerController.h"
+#include "player/PlayerPackageHandler.h"
+#include "save/GameValues.h"
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+template <class T>
+T* On(const engine::Scene& scene, const char* root) {
+    engine::Node* n = scene.FindRoot(root);
+    return n ? n->GetComponent<T>() : nullptr;
+}
+
+json Player(const engine::Scene& scene) {
+    engine::Node* level = scene.FindRoot("Level");
+    engine::Node* player = level ? level->FindChild("Player") : nullptr;
+    if (!player) return nullptr;
+    const glm::vec3 p = player->position();
+    json out = {{"position", {p.x, p.y, p.z}}};
+    if (auto* pc = player->GetComponent<PlayerController>()) {
+        out["color"] = static_cast<int>(pc->playerColor);
+        out["underPlayerControl"] = pc->underPlayerControl;
+        out["animatorState"] = pc->animatorState();
+    }
+    if (auto* packages = player->GetComponent<PlayerPackageHandler>()) {
+        out["packagesHeld"] = packages->packagesHeld;
+        out["packagesDelivered"] = packages->packagesDelivered;
+    }
+    return out;
+}
+
+json Values() {
+    const GameValues* v = GameValues::instance;
+    if (!v) return nullptr;
+    json hats = json::array();
+    for (PlayerHats h : v->earnedPlayerHats)
+        hats.push_back(static_cast<int>(h));
+    return {{"gameDataRevision", v->gameDataRevision},
+            {"soundDisabled", v->soundDisabled},
+            {"vibrationDisabled", v->vibrationDisabled},
+            {"noShowAds", v->noShowAds},
+            {"startingAppRev", v->startingAppRev},
+            {"savedLevelNumber", v->savedLevelNumber},
+            {"levSecProgress", v->levSecProgress},
+            {"playerCoins", v->playerCoins},
+            {"tutorialEventSent", v->tutorialEventSent},
+            {"playerHat", static_cast<int>(v->playerHat)},
+            {"earnedPlayerHats", hats}};
+}
+
+json Menus(const engine::Scene& scene) {
+    auto* m = On<GameMenuManager>(scene, "OverlayCanvas");
+    if (!m) return nullptr;
+    engine::Node* loadingNode = m->loadingScreen.get();
+    auto* loading = loadingNode ? loadingNode->GetComponent<LoadingScreenManager>() : nullptr;
+    return {{"start", m->startMenuShown},
+            {"endLevel", m->endLevelMenuShown},
+            {"pause", m->pauseMenuShown},
+            {"skins", m->skinsMenuShown},
+            {"message", m->messageMenuShown},
+            {"loading", loading && loading->shown()},
+            {"messageMenuMessage", static_cast<int>(m->messageMenuMessage)}};
+}
+
+// Which level stands, and its tile lists: what tests of the level flow look at
+// first.
+void AddLevel(const engine::Scene& scene, const GameManager* game, json& out) {
+    json levelName = nullptr;
+    if (engine::Node* level = scene.FindRoot("Level")) {
+        for (const auto& c : level->children()) {
+            if (c->name().starts_with("Level")) {
+                levelName = c->name();
+                break;
+            }
+        }
+    }
+    out["level"] = levelName;
+    json walkable = json::array();
+    if (game)
+        for (const auto& list : game->walkableTiles)
+            walkable.push_back(list.size());
+    out["walkableTileCounts"] = walkable;
+    json terrain = json::array();
+    if (game)
+        for (const auto& list : game->terrainTiles)
+            terrain.push_back(list.size());
+    out["terrainTileCounts"] = terrain;
+}
+
+}  // namespace
+
+std::string StateSnapshot(const engine::Scene& scene) {
+    const auto* game = On<GameManager>(scene, "RuntimeScripts");
+    json out;
+    out["time"] = engine::Time::timeAsDouble();
+    out["levelNumber"] = game ? json(game->levelNumber) : json(nullptr);
+    out["activeSection"] = game ? json(game->activeSection) : json(nullptr);
+    out["player"] = Player(scene);
+    out["gameValues"] = Values();
+    out["menus"] = Menus(scene);
+    AddLevel(scene, game, out);
+    return out.dump(2) + "\n";
+}
+
+bool WriteStateSnapshot(const engine::Scene& scene, const std::string& path) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (f) f << StateSnapshot(scene);
+    if (!f) {
+        std::fprintf(stderr, "parcelhop: cannot write the state to '%s'\n", path.c_str());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,112 @@
+#include "content/GameScene.h"
+
+#include "analytics/AnalyticsManager.h"
+#include "analytics/FirebaseManager.h"
+#include "analytics/FirebaseRemoteConfigManager.h"
+#include "camera/CameraManager.h"
+#include "common/VolatileGameValues.h"
+#include "content/PrefabRegistry.h"
+#include "engine/core/Scene.h"
+#include "flow/GameManager.h"
+#include "flow/HelperMethods.h"
+#include "level/LevelOrders.h"
+#include "level/LevelSaveLoad.h"
+#include "level/LoadPrefabs.h"
+#include "menus/GameMenuManager.h"
+#include "menus/GameTopBannerManager.h"
+#include "menus/LoadingScreenManager.h"
+#include "save/GameValues.h"
+
+namespace content {
+namespace {
+
+using engine::Node;
+
+Node* Child(Node* parent, const char* name) {
+    return parent->scene()->CreateNode(name, parent);
+}
+
+void BuildOverlay(engine::Scene& scene) {
+    Node* overlay = scene.CreateNode("OverlayCanvas");
+    Node* safeArea = Child(overlay, "SafeArea");
+    Node* banner = Child(safeArea, "GameTopBanner");
+    Node* bar = Child(banner, "LevelCompletionBar");
+    Child(Child(bar, "FillArea"), "LevelText");
+    Node* coins = Child(banner, "Coins");
+    Child(coins, "Icon_Coin");
+    Child(coins, "Text");
+    Child(banner, "Pause");
+    banner->AddComponent<GameTopBannerManager>();
+
+    Node* start = Child(overlay, "StartLevelMenu");
+    Node* endLevel = Child(overlay, "EndLevelMenu");
+    Node* pause = Child(overlay, "PauseMenu");
+    Node* skins = Child(overlay, "SkinsMenu");
+    Node* message = Child(overlay, "MessageMenu");
+    // Last, so it draws over every menu.
+    Node* loading = Child(overlay, "LoadingScreen");
+    Child(loading, "Images");
+    Child(loading, "Loading");
+    loading->AddComponent<LoadingScreenManager>();
+
+    auto* menus = overlay->AddComponent<GameMenuManager>();
+    menus->pauseMenuXform = pause;
+    menus->gameTopBanner = banner;
+    menus->endLevelMenu = endLevel;
+    menus->loadingScreen = loading;
+    menus->startLevelContainer = start;
+    menus->skinsMenuContainer = skins;
+    menus->messageMenuContainer = message;
+}
+
+void BuildMainCamera(engine::Scene& scene) {
+    Node* camera = scene.CreateNode("Main Camera");
+    camera->SetPosition({0.0f, 10.0f, -14.0f});
+    auto* manager = camera->AddComponent<CameraManager>();
+    manager->followPlayer = true;
+    manager->camOffset = {0.0f, 10.0f, -14.0f};
+}
+
+void BuildAlternateScenes(engine::Scene& scene) {
+    Node* skins = Child(scene.CreateNode("AlternateScenes"), "Skins");
+    skins->SetActive(false);  // shown only with the skins menu
+    Node* camera = Child(Child(skins, "CameraContainer"), "SkinsCamera");
+    auto* manager = camera->AddComponent<CameraManager>();
+    manager->cameraType = CameraManager::CameraType::skins;
+    manager->rotateAngles = {-30.0f, 30.0f};
+}
+
+}  // namespace
+
+void BuildScene(engine::Scene& scene, const ContentOptions& options) {
+    VolatileGameValues::Reset();
+    const PrefabRegistry prefabs = PrefabRegistry::Standard();
+
+    Node* runtime = scene.CreateNode("RuntimeScripts");
+    auto* game = runtime->AddComponent<GameManager>();
+    game->startLevelOverride = options.startLevel;
+    runtime->AddComponent<HelperMethods>();
+
+    Node* saveLoad = scene.CreateNode("SaveLoadLevels");
+    auto* loader = saveLoad->AddComponent<LevelSaveLoad>();
+    LevelOrders orders = LevelOrders::Load(options.levelsDir);
+    loader->loadGameLevels0 = std::move(orders.loadGameLevels0);
+    loader->loadGameLevels1 = std::move(orders.loadGameLevels1);
+    prefabs.AssignTo(*saveLoad->AddComponent<LoadPrefabs>());
+
+    prefabs.Get("player")->Instantiate(scene, scene.CreateNode("Level"));
+
+    BuildOverlay(scene);
+    BuildMainCamera(scene);
+    scene.CreateNode("AudioVibManagers");
+    Node* analytics = scene.CreateNode("AnalyticsManager");
+    analytics->AddComponent<AnalyticsManager>();
+    analytics->AddComponent<FirebaseManager>();
+    BuildAlternateScenes(scene);
+
+    Node* persistent = scene.CreateNode("GameValues");
+    persistent->AddComponent<GameValues>();
+    persistent->AddComponent<FirebaseRemoteConfigManager>();
+}
+
+}  // namespace content
