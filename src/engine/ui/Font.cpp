@@ -82,7 +82,7 @@ std::shared_ptr<Font> Font::Load(const std::string& path) {
 }
 
 Font::LineMetrics Font::Metrics(int pixelSize) const {
-    const float s = stbtt_ScaleForPixelHeight(&impl_->info, float(pixelSize));
+    const float s = stbtt_ScaleForMappingEmToPixels(&impl_->info, float(pixelSize));
     LineMetrics m;
     m.ascent = float(impl_->ascent) * s;
     m.descent = float(impl_->descent) * s;
@@ -91,7 +91,7 @@ Font::LineMetrics Font::Metrics(int pixelSize) const {
 }
 
 float Font::Kerning(std::uint32_t left, std::uint32_t right, int pixelSize) const {
-    const float s = stbtt_ScaleForPixelHeight(&impl_->info, float(pixelSize));
+    const float s = stbtt_ScaleForMappingEmToPixels(&impl_->info, float(pixelSize));
     return float(stbtt_GetCodepointKernAdvance(&impl_->info, int(left), int(right))) * s;
 }
 
@@ -158,7 +158,7 @@ const Font::Glyph* Font::GetGlyph(std::uint32_t codepoint, int pixelSize) {
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
     if (full_) return nullptr;
 
-    const float scale = stbtt_ScaleForPixelHeight(&impl_->info, float(pixelSize));
+    const float scale = stbtt_ScaleForMappingEmToPixels(&impl_->info, float(pixelSize));
     int advance = 0, lsb = 0;
     stbtt_GetCodepointHMetrics(&impl_->info, int(codepoint), &advance, &lsb);
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;

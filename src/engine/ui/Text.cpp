@@ -171,13 +171,13 @@ void Text::AppendQuads(UiDrawList& list, float groupAlpha) {
         float pen = rmin.x;
         if (col == 1) pen = (rmin.x + rmax.x) * 0.5f - line.width * 0.5f;
         if (col == 2) pen = rmax.x - line.width;
-        pen = snap(pen, origin.x);
         const float y = snap(baseline, origin.y);
         for (std::size_t i = line.begin; i < line.end; ++i) {
             const Font::Glyph* g = font_->GetGlyph(cps[i], px);
             if (!g) continue;
             if (g->width > 0 && g->height > 0) {
-                const glm::vec2 gmin(pen + float(g->left), y + float(g->bottom));
+                // Each glyph on whole pixels; the pen itself keeps its fractions for spacing.
+                const glm::vec2 gmin(snap(pen, origin.x) + float(g->left), y + float(g->bottom));
                 const glm::vec2 gmax = gmin + glm::vec2(float(g->width), float(g->height));
                 const glm::vec2 uv0 = glm::vec2(float(g->atlasX), float(g->atlasY)) * texel;
                 const glm::vec2 uv1 =
