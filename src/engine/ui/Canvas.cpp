@@ -108,8 +108,12 @@ void Canvas::RefreshLayout() {
 
 void Canvas::Awake() {
     Registry().emplace_back(this);
-    RectTransform::Ensure(node());
-    RefreshLayout();
+    // In a template the children may have been laid out before this wakes, against a parent
+    // without a rectangle; they keep those anchored positions against the fitted canvas.
+    RectTransform::PreserveLayout(node(), [this] {
+        RectTransform::Ensure(node());
+        RefreshLayout();
+    });
 }
 
 void Canvas::OnEnable() {

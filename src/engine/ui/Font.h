@@ -13,9 +13,9 @@
 namespace engine {
 
 /// A TrueType font and its glyph atlas. A pixel size is the font's em size, as in typesetting
-/// (a capital of DejaVu Sans stands about 0.73 of it). Glyphs are rasterised at the exact pixel size they are
-/// shown at (so text is crisp at any canvas scale) into one shared RGBA texture, white with the
-/// coverage in alpha. Main thread only.
+/// (a capital of DejaVu Sans stands about 0.73 of it). Glyphs are rasterised at the exact pixel
+/// size they are shown at (so text is crisp at any canvas scale) into one shared RGBA texture,
+/// white with the coverage in alpha. Main thread only.
 class Font {
   public:
     /// Where a glyph sits in the atlas and how it stands on the baseline, in pixels.

@@ -32,6 +32,15 @@ RectTransform* RectTransform::Ensure(Node* node) {
     return node->AddComponent<RectTransform>();
 }
 
+void RectTransform::PreserveLayout(Node* node, const std::function<void()>& change) {
+    if (!node) return;
+    std::vector<SavedPosition> saved;
+    CollectDescendants(node, saved);
+    change();
+    for (const auto& s : saved)
+        s.rect->SetAnchoredPosition(s.anchored);
+}
+
 Rect RectTransform::parentRect() const {
     const Node* parent = node()->parent();
     if (!parent) return {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <glm/glm.hpp>
@@ -23,6 +24,9 @@ class RectTransform : public Component {
   public:
     /// The node's RectTransform, added when it has none.
     static RectTransform* Ensure(Node* node);
+    /// Runs change (which may add or resize rectangles at or under node) and then puts every
+    /// UI element below node back at the anchored position it had before.
+    static void PreserveLayout(Node* node, const std::function<void()>& change);
 
     glm::vec2 anchorMin() const { return anchorMin_; }
     glm::vec2 anchorMax() const { return anchorMax_; }

@@ -146,3 +146,26 @@ TEST(Slider, FillAndHandleFollowTheValue) {
     EXPECT_FLOAT_EQ(slider->value(), 160.0f);
     EXPECT_FLOAT_EQ(fill->GetComponent<RectTransform>()->rect().width, 800.0f);
 }
+
+TEST(Canvas, ATemplateMayLayOutChildrenBeforeTheCanvasWakes) {
+    Screen::SetSize(540, 960);
+    Scene scene;
+    Node* corner = nullptr;
+    Node* inner = nullptr;
+    {
+        // Inside a template, creation steps wait until the whole tree is built.
+        Scene::CreationBatch batch(scene);
+        Node* root = scene.CreateNode("Overlay");
+        root->AddComponent<Canvas>();
+        Node* panel = scene.CreateNode("Panel", root);
+        panel->AddComponent<RectTransform>()->Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40});
+        corner = scene.CreateNode("Corner", root);
+        corner->AddComponent<RectTransform>()->Set({0, 1}, {0, 1}, {0, 1}, {10, -10}, {50, 50});
+        inner = scene.CreateNode("Inner", panel);
+        inner->AddComponent<RectTransform>()->Set({1, 0}, {1, 0}, {1, 0}, {0, 0}, {50, 50});
+    }
+    ExpectNear(glm::vec2(corner->position()), {5, 955});
+    // Panel inset 20 units on each side: its bottom-right corner is 10 px in from the screen's.
+    ExpectNear(glm::vec2(inner->position()), {530, 10});
+    Screen::Reset();
+}
