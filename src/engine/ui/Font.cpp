@@ -23,7 +23,6 @@ namespace {
 constexpr int kPadding = 1;  // empty texels between glyphs, so filtering never bleeds
 constexpr int kInitialWidth = 512;
 constexpr int kInitialHeight = 256;
-constexpr int kMaxPixelSize = 512;
 
 std::vector<std::weak_ptr<Font>>& LoadedFonts() {
     static std::vector<std::weak_ptr<Font>> fonts;
@@ -153,7 +152,7 @@ bool Font::Pack(int w, int h, int& x, int& y) {
 }
 
 const Font::Glyph* Font::GetGlyph(std::uint32_t codepoint, int pixelSize) {
-    pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+    pixelSize = std::clamp(pixelSize, 1, Font::kMaxPixelSize);
     const std::uint64_t key = (std::uint64_t(codepoint) << 16) | std::uint64_t(pixelSize);
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
     if (full_) return nullptr;

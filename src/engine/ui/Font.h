@@ -53,6 +53,8 @@ class Font {
     static void BeginFrameAll();
 
     static constexpr int kMaxAtlasSize = 2048;
+    /// Larger sizes are rasterised at this one.
+    static constexpr int kMaxPixelSize = 512;
 
   private:
     struct Impl;

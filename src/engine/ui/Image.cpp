@@ -17,7 +17,7 @@ void Image::AppendQuads(UiDrawList& list, float groupAlpha) {
     glm::vec2 min = r.min();
     glm::vec2 max = r.max();
 
-    if (!sprite_) {
+    if (!sprite_ || sprite_.texture->width <= 0 || sprite_.texture->height <= 0) {
         AppendQuad(list, toWorld, min, max, glm::vec2(0.0f), glm::vec2(1.0f), color, nullptr);
         return;
     }
@@ -30,8 +30,8 @@ void Image::AppendQuads(UiDrawList& list, float groupAlpha) {
     if (type_ == ImageType::Simple) {
         if (preserveAspect_) {
             const glm::vec2 px = sprite_.pixelSize();
-            if (px.x > 0.0f && px.y > 0.0f) {
-                const glm::vec2 size = max - min;
+            const glm::vec2 size = max - min;
+            if (px.x > 0.0f && px.y > 0.0f && size.x > 0.0f && size.y > 0.0f) {
                 const float aspect = px.x / px.y;
                 glm::vec2 fit = size;
                 if (size.x / size.y > aspect)

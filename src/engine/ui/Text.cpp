@@ -63,7 +63,14 @@ float Text::PixelScale() const {
 }
 
 int Text::PixelSize(float pixelScale) const {
-    return std::clamp(static_cast<int>(std::lround(fontSize_ * pixelScale)), 1, 512);
+    return std::clamp(static_cast<int>(std::lround(fontSize_ * pixelScale)), 1,
+                      Font::kMaxPixelSize);
+}
+
+float Text::Magnification(float pixelScale) const {
+    const float wanted = fontSize_ * pixelScale;
+    const auto largest = static_cast<float>(Font::kMaxPixelSize);
+    return wanted > largest ? wanted / largest : 1.0f;
 }
 
 float Text::Advance(const std::vector<std::uint32_t>& cps, std::size_t i, int pixelSize) const {
@@ -117,8 +124,8 @@ float Text::preferredWidth() const {
     float widest = 0.0f;
     for (const Line& l : BreakLines(cps, px, 0.0f))
         widest = std::max(widest, l.width);
-    // Measured at the drawn pixel size; convert back to canvas units.
-    return widest / k;
+    // Measured at the raster size; convert back to canvas units.
+    return widest * Magnification(k) / k;
 }
 
 void Text::PrepareDraw() {
@@ -138,12 +145,16 @@ void Text::AppendQuads(UiDrawList& list, float groupAlpha) {
     const float k = PixelScale();
     if (k <= 0.0f) return;
     const int px = PixelSize(k);
+    // Huge text is laid out at the largest raster and magnified, so its size stays right.
+    const float magnification = Magnification(k);
+    const float unitsPerLayoutPixel = magnification / k;
 
     const glm::mat4 toWorld = node()->localToWorld();
-    // Layout runs in "pixel-local" units: local units times k, so one unit is one screen pixel.
+    // Layout runs in "pixel-local" units: one unit is one raster pixel, which is one screen
+    // pixel unless magnified.
     const Rect r = rt->rect();
-    const glm::vec2 rmin = r.min() * k;
-    const glm::vec2 rmax = r.max() * k;
+    const glm::vec2 rmin = r.min() / unitsPerLayoutPixel;
+    const glm::vec2 rmax = r.max() / unitsPerLayoutPixel;
     const auto cps = DecodeUtf8(text_);
     const std::vector<Line> lines = BreakLines(cps, px, rmax.x - rmin.x);
     const Font::LineMetrics m = font_->Metrics(px);
@@ -159,8 +170,8 @@ void Text::AppendQuads(UiDrawList& list, float groupAlpha) {
     float baseline = top - m.ascent;
 
     // Unrotated, uniformly scaled text lands on whole screen pixels, which keeps it crisp.
-    const bool axisAligned = std::abs(toWorld[0][1]) < 1e-4f && std::abs(toWorld[1][0]) < 1e-4f &&
-                             toWorld[0][0] > 0.0f &&
+    const bool axisAligned = magnification == 1.0f && std::abs(toWorld[0][1]) < 1e-4f &&
+                             std::abs(toWorld[1][0]) < 1e-4f && toWorld[0][0] > 0.0f &&
                              std::abs(toWorld[0][0] - toWorld[1][1]) < 1e-4f * toWorld[1][1];
     const glm::vec2 origin(toWorld[3]);
     auto snap = [&](float v, float o) { return axisAligned ? std::round(o + v) - o : v; };
@@ -182,7 +193,8 @@ void Text::AppendQuads(UiDrawList& list, float groupAlpha) {
                 const glm::vec2 uv0 = glm::vec2(float(g->atlasX), float(g->atlasY)) * texel;
                 const glm::vec2 uv1 =
                     glm::vec2(float(g->atlasX + g->width), float(g->atlasY + g->height)) * texel;
-                AppendQuad(list, toWorld, gmin / k, gmax / k, uv0, uv1, color, atlas);
+                AppendQuad(list, toWorld, gmin * unitsPerLayoutPixel, gmax * unitsPerLayoutPixel,
+                           uv0, uv1, color, atlas);
             }
             pen += Advance(cps, i, px);
         }

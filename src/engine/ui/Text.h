@@ -58,6 +58,8 @@ class Text : public Graphic {
     /// Screen pixels per canvas unit at this element (its world scale), 0 when collapsed.
     float PixelScale() const;
     int PixelSize(float pixelScale) const;
+    /// Shown size over rasterised size: 1 except for text larger than the biggest raster.
+    float Magnification(float pixelScale) const;
     float Advance(const std::vector<std::uint32_t>& cps, std::size_t i, int pixelSize) const;
     std::vector<Line> BreakLines(const std::vector<std::uint32_t>& cps, int pixelSize,
                                  float maxWidth) const;

@@ -100,6 +100,17 @@ TEST(Text, AlignmentWrappingAndLinesPlaceGlyphsInTheRectangle) {
         EXPECT_LE(q.corners[1].x, 840.0f + 1.0f);
     }
     EXPECT_LT(lowestWrapped, lowest - 40.0f);
+
+    // Larger than the biggest raster: magnified, so the shown size is still the asked one.
+    t->SetWrap(false);
+    t->SetText("L");
+    t->SetFontSize(1000);
+    BuildUiDrawList(ui.scene, list);
+    ASSERT_EQ(list.quads.size(), 1u);
+    EXPECT_NEAR(Height(list.quads[0]), 0.73f * 1000.0f, 15.0f);
+    const float huge = t->preferredWidth();
+    t->SetFontSize(100);
+    EXPECT_NEAR(huge, 10.0f * t->preferredWidth(), 0.02f * huge);
 }
 
 TEST(Text, DecodesUtf8AndReplacesBrokenBytes) {
