@@ -171,11 +171,10 @@ float IconDistance(SpriteIcon icon, vec2 p) {
             return SdPolygon(p, arrow) - 0.04f;
         }
         case SpriteIcon::Hand: {
-            const float finger = SdCapsule(p, {-0.06f, -0.1f}, {-0.06f, 0.66f}, 0.14f);
-            const float palm = SdRoundBox(p - vec2(0.1f, -0.42f), {0.36f, 0.3f}, 0.17f);
-            const float knuckles = SdCapsule(p, {0.12f, -0.12f}, {0.36f, -0.12f}, 0.13f);
-            const float thumb = SdCapsule(p, {-0.2f, -0.42f}, {-0.46f, -0.18f}, 0.11f);
-            return std::min({finger, palm, knuckles, thumb});
+            const float finger = SdCapsule(p, {-0.2f, -0.2f}, {-0.2f, 0.62f}, 0.2f);
+            const float fist = SdRoundBox(p - vec2(0.1f, -0.48f), {0.44f, 0.36f}, 0.26f);
+            const float thumb = SdCapsule(p, {-0.34f, -0.52f}, {-0.56f, -0.26f}, 0.13f);
+            return std::min({finger, fist, thumb});
         }
     }
     return 1.0f;
@@ -315,10 +314,17 @@ Sprite Sprites::Icon(SpriteIcon icon, int size) {
             // White fill with a dark outline, so the hint reads on light and dark ground alike.
             const float half = float(size) * 0.5f;
             s.texture = Rasterize("ui_" + key, size, size, [&](vec2 px) {
-                const vec2 p = (px - vec2(half)) / (half * 0.92f);
-                const float d = IconDistance(icon, p) * half * 0.92f;
-                const float outline = half * 0.07f;
-                const vec4 fill(1.0f, 1.0f, 1.0f, Coverage(d + outline));
+                const vec2 p = (px - vec2(half)) / (half * 0.9f);
+                const float d = IconDistance(icon, p) * half * 0.9f;
+                const float outline = half * 0.06f;
+                // Creases between the folded fingers, drawn like the outline.
+                const float crease =
+                    std::min(SdCapsule(p, {0.1f, -0.14f}, {0.1f, -0.34f}, 0.0f),
+                             SdCapsule(p, {0.34f, -0.16f}, {0.34f, -0.34f}, 0.0f)) *
+                        half * 0.9f -
+                    outline * 0.5f;
+                const vec4 fill(1.0f, 1.0f, 1.0f,
+                                std::min(Coverage(d + outline), 1.0f - Coverage(crease)));
                 return Over(fill, vec4(0.15f, 0.15f, 0.18f, Coverage(d)));
             });
         } else {

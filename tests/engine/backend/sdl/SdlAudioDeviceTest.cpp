@@ -2,6 +2,7 @@
 
 #ifdef PARCELHOP_HAVE_SDL
 
+#include <unistd.h>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -50,7 +51,8 @@ bool WaitFor(F&& done) {
 
 TEST(SdlAudioDevice, PlaysTheMixersThroughTheDeviceCallback) {
     // SDL's disk driver writes what the callback produced to a file: the real device path.
-    const std::string file = ::testing::TempDir() + "parcelhop_audio.raw";
+    const std::string file =
+        ::testing::TempDir() + "parcelhop_audio_" + std::to_string(getpid()) + ".raw";
     std::remove(file.c_str());
     EnvVar driver("SDL_AUDIODRIVER", "disk");
     EnvVar out("SDL_DISKAUDIOFILE", file.c_str());
