@@ -1,27 +1,58 @@
 #include "engine/render/Material.h"
 
+#include <atomic>
+
 namespace engine {
 
+namespace {
+
+std::uint64_t NextVersion() {
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
+
+}  // namespace
+
 Material::Material(std::string shader, std::string name)
-    : shader_(std::move(shader)), name_(std::move(name)) {}
+    : shader_(std::move(shader)), name_(std::move(name)), version_(NextVersion()) {}
+
+Material::Material(const Material& other)
+    : shader_(other.shader_),
+      name_(other.name_),
+      blend_(other.blend_),
+      doubleSided_(other.doubleSided_),
+      properties_(other.properties_),
+      version_(NextVersion()) {}
+
+Material& Material::operator=(const Material& other) {
+    if (this != &other) {
+        shader_ = other.shader_;
+        name_ = other.name_;
+        blend_ = other.blend_;
+        doubleSided_ = other.doubleSided_;
+        properties_ = other.properties_;
+        version_ = NextVersion();
+    }
+    return *this;
+}
 
 void Material::SetShader(std::string shader) {
     shader_ = std::move(shader);
-    ++version_;
+    version_ = NextVersion();
 }
 
 void Material::SetBlend(BlendMode mode) {
     blend_ = mode;
-    ++version_;
+    version_ = NextVersion();
 }
 
 void Material::SetDoubleSided(bool on) {
     doubleSided_ = on;
-    ++version_;
+    version_ = NextVersion();
 }
 
 Material::Property& Material::Slot(std::string_view name, Kind kind) {
-    ++version_;
+    version_ = NextVersion();
     for (auto& p : properties_) {
         if (p.name == name) {
             // A name holds one kind at a time; writing another kind replaces it.

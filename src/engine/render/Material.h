@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,8 +49,12 @@ class Material {
     glm::vec4 color() const { return GetColor("_BaseColor", glm::vec4(1.0f)); }
     void SetColor(glm::vec4 value) { SetColor("_BaseColor", value); }
 
-    /// Bumped by every change, so a renderer can cache what it derives from the properties.
-    std::uint32_t version() const { return version_; }
+    /// Changes with every edit and differs between any two materials, so a renderer can cache
+    /// what it derives from the properties under (address, version).
+    std::uint64_t version() const { return version_; }
+
+    Material(const Material& other);
+    Material& operator=(const Material& other);
 
   private:
     enum class Kind : std::uint8_t { Color, Vector, Float, Texture };
@@ -67,7 +72,7 @@ class Material {
     BlendMode blend_ = BlendMode::Opaque;
     bool doubleSided_ = false;
     std::vector<Property> properties_;
-    std::uint32_t version_ = 1;
+    std::uint64_t version_;
 };
 
 using MaterialRef = std::shared_ptr<Material>;

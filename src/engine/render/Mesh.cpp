@@ -1,16 +1,10 @@
 #include "engine/render/Mesh.h"
 
-#include <atomic>
 #include <limits>
 
 #include "engine/core/Debug.h"
 
 namespace engine {
-
-std::uint64_t Mesh::NextUid() {
-    static std::atomic<std::uint64_t> next{1};
-    return next++;
-}
 
 Mesh::Mesh(const Mesh& other)
     : name_(other.name_),

@@ -55,15 +55,11 @@ class Mesh {
     void Clear();
 
     std::uint32_t version() const { return version_; }
-    /// Identity that survives copies of the pointer but not of the mesh (for upload caches).
-    std::uint64_t uid() const { return uid_; }
 
     Mesh(const Mesh& other);
     Mesh& operator=(const Mesh& other);
 
   private:
-    static std::uint64_t NextUid();
-
     std::string name_;
     std::vector<glm::vec3> vertices_;
     std::vector<glm::vec3> normals_;
@@ -72,7 +68,6 @@ class Mesh {
     std::vector<std::vector<std::uint32_t>> subMeshes_;
     Bounds bounds_;
     std::uint32_t version_ = 1;
-    std::uint64_t uid_ = NextUid();
 };
 
 using MeshRef = std::shared_ptr<Mesh>;
