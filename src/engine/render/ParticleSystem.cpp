@@ -214,28 +214,30 @@ void ParticleSystem::Step(float dt) {
         }
         const float duration = std::max(main.duration, kMinDuration);
         while (left > 0.0f && emitting_) {
+            // Walk the step in pieces that end at the cycle's end, so bursts of every cycle
+            // fire. Comparing against the room left (not adding times) always makes progress.
             const float from = time_;
-            const float to = std::min(from + left, duration);
-            const float span = to - from;
+            const float room = duration - from;
+            const bool wraps = left >= room;
+            const float span = wraps ? room : left;
+            const float to = wraps ? duration : from + span;
             if (emission.enabled) {
-                rateCarry_ += std::max(0.0f, emission.rateOverTime.Evaluate(from / duration,
-                                                                            Random::value())) *
-                              span;
+                const float rate = emission.rateOverTime.Evaluate(from / duration, Random::value());
+                rateCarry_ += std::max(0.0f, rate) * span;
                 const int n = static_cast<int>(rateCarry_);
                 rateCarry_ -= float(n);
-                // Born evenly through the segment; the age counts to the end of the step.
+                // Born evenly through the piece; the age counts to the end of the step.
                 for (int i = 0; i < n; ++i)
                     EmitOne(left - span * (float(i) + 0.5f) / float(n));
-                EmitBurstsIn(from, to);
+                EmitBurstsIn(from, wraps ? duration + 1.0f : to);
             }
-            left -= span;
+            left = wraps ? left - room : 0.0f;
             time_ = to;
-            if (time_ >= duration) {
-                if (main.looping) {
+            if (wraps) {
+                if (main.looping)
                     time_ = 0.0f;
-                } else {
+                else
                     emitting_ = false;
-                }
             }
         }
     }

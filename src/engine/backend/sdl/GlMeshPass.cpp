@@ -115,10 +115,30 @@ void GlMeshPass::Collect(const GlView& view, bool blended) {
         // Far to near, so nearer glass and glows cover farther ones.
         std::stable_sort(entries_.begin(), entries_.end(),
                          [](const Entry& a, const Entry& b) { return a.depth > b.depth; });
-    } else {
-        std::sort(entries_.begin(), entries_.end(),
-                  [&](const Entry& a, const Entry& b) { return state(a) < state(b); });
+        return;
     }
+    // Opaque: one run per state, each run near to far, and runs ordered by their nearest
+    // member, so that the depth test rejects hidden pixels before they are shaded (a software
+    // rasteriser spends most of a frame shading).
+    std::sort(entries_.begin(), entries_.end(), [&](const Entry& a, const Entry& b) {
+        const auto sa = state(a), sb = state(b);
+        return sa != sb ? sa < sb : a.depth < b.depth;
+    });
+    runs_.clear();
+    for (std::size_t i = 0; i < entries_.size();) {
+        std::size_t j = i + 1;
+        while (j < entries_.size() && state(entries_[j]) == state(entries_[i]))
+            ++j;
+        runs_.push_back(Run{i, j, entries_[i].depth});
+        i = j;
+    }
+    std::stable_sort(runs_.begin(), runs_.end(),
+                     [](const Run& a, const Run& b) { return a.nearest < b.nearest; });
+    sorted_.clear();
+    for (const Run& r : runs_)
+        sorted_.insert(sorted_.end(), entries_.begin() + static_cast<std::ptrdiff_t>(r.begin),
+                       entries_.begin() + static_cast<std::ptrdiff_t>(r.end));
+    entries_.swap(sorted_);
 }
 
 void GlMeshPass::Submit(const GlView& view, const GlLighting& light, GlTextureCache& textures,

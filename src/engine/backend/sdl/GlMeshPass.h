@@ -67,6 +67,10 @@ class GlMeshPass {
         std::uint32_t instance;
         float depth;
     };
+    struct Run {
+        std::size_t begin, end;
+        float nearest;
+    };
     struct Instance {
         float model[16];
         float normal[9];
@@ -87,6 +91,8 @@ class GlMeshPass {
     std::size_t instanceCapacity_ = 0;
     std::vector<Item> items_;
     std::vector<Entry> entries_;
+    std::vector<Entry> sorted_;
+    std::vector<Run> runs_;
     std::vector<Instance> instances_;
     std::unordered_map<const Material*, Surface> surfaces_;
     int drawCalls_ = 0;

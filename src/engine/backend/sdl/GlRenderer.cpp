@@ -48,12 +48,18 @@ void GlRenderer::Release() {
     ready_ = false;
 }
 
-void GlRenderer::DrawSky(const glm::ivec4& viewport) {
+void GlRenderer::DrawSky(const glm::ivec4& viewport, bool behindScene) {
     glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
     sky_.Use();
     glUniform3fv(uSkyTop_, 1, glm::value_ptr(RenderSettings::skyTopColor));
     glUniform3fv(uSkyBottom_, 1, glm::value_ptr(RenderSettings::skyBottomColor));
-    glDisable(GL_DEPTH_TEST);
+    if (behindScene) {
+        // At the far plane: passes only where the cleared depth is untouched.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
@@ -83,7 +89,7 @@ void GlRenderer::Render(const Scene& scene, const UiDrawList& ui, int width, int
     // With no camera (a loading screen) the UI still draws over the sky.
     if (cameras.empty()) {
         glClear(GL_DEPTH_BUFFER_BIT);
-        DrawSky(glm::ivec4(0, 0, width, height));
+        DrawSky(glm::ivec4(0, 0, width, height), false);
     } else {
         meshPass_.Gather(scene, meshes_);
         blobPass_.Gather(meshPass_.items());
@@ -99,10 +105,11 @@ void GlRenderer::Render(const Scene& scene, const UiDrawList& ui, int width, int
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             } else {
                 glClear(GL_DEPTH_BUFFER_BIT);
-                if (cam->clearFlags == CameraClear::Sky) DrawSky(view.viewport);
             }
             glViewport(view.viewport.x, view.viewport.y, view.viewport.z, view.viewport.w);
             meshPass_.DrawOpaque(view, light, textures_);
+            // The sky goes behind what is drawn, so only the pixels it shows get shaded.
+            if (cam->clearFlags == CameraClear::Sky) DrawSky(view.viewport, true);
             blobPass_.Draw(view);
             meshPass_.DrawBlended(view, light, textures_);
             particlePass_.Draw(scene, view, textures_);

@@ -51,7 +51,7 @@ class GlRenderer {
     const Stats& stats() const { return stats_; }
 
   private:
-    void DrawSky(const glm::ivec4& viewport);
+    void DrawSky(const glm::ivec4& viewport, bool behindScene);
 
     bool ready_ = false;
     GlRenderTarget target_;

@@ -18,20 +18,51 @@ layout(location = 11) in vec4 iBaseColor;
 layout(location = 12) in vec4 iSurface;
 layout(location = 13) in vec4 iFlags;
 uniform mat4 uViewProj;
+uniform sampler2D uBaseMap;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
 out vec3 vNormal;
-out vec4 vColor;
-out float vU;
-flat out vec4 vBaseColor;
-flat out vec4 vSurface;
-flat out vec4 vFlags;
+out vec3 vShadowColor;
+out vec3 vLitColor;
+out float vAlpha;
+flat out vec4 vRamp;
+const float kPlainShadow = 0.45;
+const float kShadowFloor = 0.35;
+const float kHighEdge = 0.55;
+// Everything that does not depend on the pixel is worked out here, per vertex: on a software
+// rasteriser the pixel shader is most of the frame. The palette cell is the same across a
+// face, so looking it up per vertex gives the same picture as per pixel.
 void main() {
     vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
-    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
-    vColor = aColor;
-    vU = aUv.x + iSurface.x;
-    vBaseColor = iBaseColor;
-    vSurface = iSurface;
-    vFlags = iFlags;
+    vec3 n = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+    vNormal = n;
+    vec3 albedo;
+    vec3 shadowTint;
+    if (iFlags.x > 0.5) {
+        albedo = textureLod(uBaseMap, vec2(aUv.x + iSurface.x, iSurface.y), 0.0).rgb;
+        shadowTint = iBaseColor.rgb;
+    } else {
+        albedo = iBaseColor.rgb;
+        shadowTint = vec3(kPlainShadow);
+    }
+    albedo *= aColor.rgb;
+    vAlpha = iFlags.z > 0.5 ? iBaseColor.a * aColor.a : 1.0;
+    if (iFlags.y > 0.5) {
+        vShadowColor = albedo;
+        vLitColor = albedo;
+    } else {
+        float up = normalize(n).y * 0.5 + 0.5;
+        vec3 ambient = mix(uAmbientGround, uAmbientSky, up);
+        // The tint darkens the shadow band by up to two thirds; even 0 keeps the form readable.
+        vShadowColor = albedo * mix(vec3(kShadowFloor), vec3(1.0), shadowTint) * ambient;
+        vLitColor = albedo * uLightColor;
+    }
+    // Ramp edges as linear ramps: start and 1 / width of the lit edge and of the bright edge.
+    // Unlit surfaces sit past both edges, in the full albedo.
+    float width = 2.0 * max(iSurface.w, 0.002);
+    float start = iFlags.y > 0.5 ? -4.0 : iSurface.z - 0.5 * width;
+    vRamp = vec4(start, 1.0 / width, start + kHighEdge, 0.0);
     gl_Position = uViewProj * world;
 }
 )";
@@ -41,51 +72,20 @@ void main() {
 // With the palette, "_BaseColor" tints the shadow band; without it, it is the albedo.
 const char* const kToonFragment = R"(#version 300 es
 precision highp float;
-uniform sampler2D uBaseMap;
 uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
 in vec3 vNormal;
-in vec4 vColor;
-in float vU;
-flat in vec4 vBaseColor;
-flat in vec4 vSurface;
-flat in vec4 vFlags;
+in vec3 vShadowColor;
+in vec3 vLitColor;
+in float vAlpha;
+flat in vec4 vRamp;
 out vec4 fragColor;
-const float kPlainShadow = 0.45;
-const float kShadowFloor = 0.35;
 const float kMidBand = 0.9;
-const float kHighEdge = 0.55;
 void main() {
-    vec3 albedo;
-    vec3 shadowTint;
-    if (vFlags.x > 0.5) {
-        albedo = texture(uBaseMap, vec2(vU, vSurface.y)).rgb;
-        shadowTint = vBaseColor.rgb;
-    } else {
-        albedo = vBaseColor.rgb;
-        shadowTint = vec3(kPlainShadow);
-    }
-    albedo *= vColor.rgb;
-    float alpha = vFlags.z > 0.5 ? vBaseColor.a * vColor.a : 1.0;
-    if (vFlags.y > 0.5) {
-        fragColor = vec4(albedo, alpha);
-        return;
-    }
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    float ndl = dot(n, uToLight);
-    float s = max(vSurface.w, 0.002);
-    float lit = smoothstep(vSurface.z - s, vSurface.z + s, ndl);
-    float high = smoothstep(vSurface.z + kHighEdge - s, vSurface.z + kHighEdge + s, ndl);
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    // The tint darkens the shadow band by up to two thirds, so even 0 keeps the form readable.
-    vec3 shadowColor = albedo * mix(vec3(kShadowFloor), vec3(1.0), shadowTint) * ambient;
-    vec3 litColor = albedo * uLightColor;
-    vec3 c = mix(shadowColor, litColor * kMidBand, lit);
-    c = mix(c, litColor, high);
-    fragColor = vec4(c, alpha);
+    float ndl = dot(normalize(vNormal), uToLight) * (gl_FrontFacing ? 1.0 : -1.0);
+    float lit = clamp((ndl - vRamp.x) * vRamp.y, 0.0, 1.0);
+    float high = clamp((ndl - vRamp.z) * vRamp.y, 0.0, 1.0);
+    vec3 c = mix(mix(vShadowColor, vLitColor * kMidBand, lit), vLitColor, high);
+    fragColor = vec4(c, vAlpha);
 }
 )";
 
