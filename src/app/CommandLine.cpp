@@ -27,6 +27,9 @@ const char* CommandLine::HelpText() {
            "                        TIME swipe up|down|left|right\n"
            "                        TIME key up|down|left|right|escape\n"
            "                      (headless runs stop 10 s after the script's last event)\n"
+           "  --screenshot FILE   save one PNG of the frame at --at SECONDS, then quit (window,\n"
+           "                      or SDL's offscreen driver: SDL_VIDEODRIVER=offscreen)\n"
+           "  --at SECONDS        game time of the --screenshot frame (default 0)\n"
            "  --help              show this text\n";
 }
 
@@ -62,6 +65,15 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv, std::string
             if (!v || !ParseDouble(v, d) || d < 0 || d != std::floor(d))
                 return fail("--frames needs a whole number");
             cl.frames = static_cast<long long>(d);
+        } else if (arg == "--screenshot") {
+            const char* v = value("screenshot");
+            if (!v) return fail("--screenshot needs a file");
+            cl.screenshotPath = v;
+        } else if (arg == "--at") {
+            const char* v = value("at");
+            double d = 0;
+            if (!v || !ParseDouble(v, d) || d < 0) return fail("--at needs a time in seconds");
+            cl.screenshotAt = d;
         } else if (arg == "--input") {
             const char* v = value("input");
             if (!v) return fail("--input needs a file");

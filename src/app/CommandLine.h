@@ -11,6 +11,8 @@ struct CommandLine {
     std::optional<double> seconds;
     std::optional<long long> frames;
     std::string inputScript;
+    std::string screenshotPath;
+    double screenshotAt = 0.0;
 
     /// Parses argv; on a bad option returns nothing and sets `error`.
     static std::optional<CommandLine> Parse(int argc, char** argv, std::string* error);

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/DesktopRun.h"
 #include "engine/backend/FrameLoop.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Debug.h"
@@ -24,7 +25,7 @@ int RunHeadless(const CommandLine& cl) {
         }
         backend.SetScript(std::move(*script));
     }
-    const double endTime = cl.seconds ? *cl.seconds
+    const double endTime = cl.seconds         ? *cl.seconds
                            : backend.script() ? backend.script()->endTime() + kHeadlessTailSeconds
                                               : kHeadlessTailSeconds;
 
@@ -50,9 +51,6 @@ int main(int argc, char** argv) {
         std::fputs(CommandLine::HelpText(), stdout);
         return 0;
     }
-    if (!cl->headless) {
-        std::fprintf(stderr, "parcelhop: this build has no window backend yet; use --headless\n");
-        return 2;
-    }
+    if (!cl->headless) return RunDesktop(*cl, [](engine::Scene&) {});
     return RunHeadless(*cl);
 }
