@@ -217,6 +217,9 @@ void ParticleSystem::Step(float dt) {
             const float from = time_;
             const float to = std::min(from + left, duration);
             const float span = to - from;
+            // A remainder below the clock's resolution no longer moves time_: stop, or the
+            // loop would spin on it for ever.
+            if (!(span > 0.0f) && to < duration) break;
             if (emission.enabled) {
                 rateCarry_ += std::max(0.0f, emission.rateOverTime.Evaluate(from / duration,
                                                                             Random::value())) *
