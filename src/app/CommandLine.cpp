@@ -34,6 +34,9 @@ const char* CommandLine::HelpText() {
            "                      assets beside it instead of the shipped ones\n"
            "  --start-level N     start at level N instead of the saved level (the save file\n"
            "                      is not changed by this option)\n"
+           "  --screenshot FILE   save one PNG of the frame at --at SECONDS, then quit (window,\n"
+           "                      or SDL's offscreen driver: SDL_VIDEODRIVER=offscreen)\n"
+           "  --at SECONDS        game time of the --screenshot frame (default 0)\n"
            "  --help              show this text\n";
 }
 
@@ -90,6 +93,15 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv, std::string
             if (!v || !ParseDouble(v, d) || d < 1 || d != std::floor(d) || d > 1e9)
                 return fail("--start-level needs a level number of 1 or more");
             cl.startLevel = static_cast<int>(d);
+        } else if (arg == "--screenshot") {
+            const char* v = value("screenshot");
+            if (!v) return fail("--screenshot needs a file");
+            cl.screenshotPath = v;
+        } else if (arg == "--at") {
+            const char* v = value("at");
+            double d = 0;
+            if (!v || !ParseDouble(v, d) || d < 0) return fail("--at needs a time in seconds");
+            cl.screenshotAt = d;
         } else {
             return fail("unknown option '" + std::string(arg) + "' (see --help)");
         }

@@ -15,6 +15,8 @@ struct CommandLine {
     std::string stateOut;
     std::string levelsDir;
     std::optional<int> startLevel;
+    std::string screenshotPath;
+    double screenshotAt = 0.0;
 
     /// Parses argv; on a bad option returns nothing and sets `error`.
     static std::optional<CommandLine> Parse(int argc, char** argv, std::string* error);

@@ -2,6 +2,8 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/DesktopRun.h"
+#include "app/GameSetup.h"
 #include "app/HeadlessRun.h"
 
 int main(int argc, char** argv) {
@@ -15,9 +17,7 @@ int main(int argc, char** argv) {
         std::fputs(CommandLine::HelpText(), stdout);
         return 0;
     }
-    if (!cl->headless) {
-        std::fprintf(stderr, "parcelhop: this build has no window backend yet; use --headless\n");
-        return 2;
-    }
-    return RunHeadless(*cl);
+    if (cl->headless) return RunHeadless(*cl);
+    if (!UseDataFolder(*cl)) return 2;
+    return RunDesktop(*cl, [&](engine::Scene& scene) { BuildGame(scene, *cl); });
 }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "app/CommandLine.h"
+
+namespace engine {
+class Scene;
+}
+
+/// Points the game at its data folder (--data-dir, else the per-user folder), creating it
+/// when missing. False, with a line on stderr, when the folder cannot be used.
+bool UseDataFolder(const CommandLine& commandLine);
+/// Fills the scene with the game, taking the level folder and start level from the command line.
+void BuildGame(engine::Scene& scene, const CommandLine& commandLine);

@@ -1,0 +1,315 @@
+#include "content/CoasterPieces.h"
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/MeshBuilder.h"
+#include "content/Palette.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Scene.h"
+#include "engine/path/PathCreator.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "objects/CoasterBridgeCreator.h"
+
+namespace content {
+namespace {
+
+using engine::BezierAnchor;
+using engine::BezierPath;
+using glm::vec3;
+
+// Handle length, as a share of the radius, of a cubic that follows a quarter circle.
+constexpr float kQuarter = 0.55228475f;
+
+BezierAnchor Through(vec3 p, vec3 handleOut, float twist = 0.0f) {
+    return BezierAnchor::Through(p, handleOut, twist);
+}
+BezierAnchor Auto(vec3 p, float twist = 0.0f) {
+    return BezierAnchor::Auto(p, twist);
+}
+
+// Banking: a right-handed roll about the direction of travel tips the track's up to the
+// left, so a right turn banks with a negative twist.
+
+BezierPath SCurve0() {
+    return BezierPath({Through({0, 0, 0}, {0, 0, 1.2f}), Auto({0.3f, 0.6f, 2.0f}, -20.0f),
+                       Auto({1.0f, 1.0f, 4.0f}), Auto({1.7f, 0.6f, 6.0f}, 20.0f),
+                       Through({2, 0, 8}, {0, 0, 1.2f})});
+}
+
+BezierPath SCurve1() {
+    return BezierPath({Through({0, 0, 0}, {0, 0, 1.4f}), Auto({-0.45f, 0.7f, 2.5f}, 20.0f),
+                       Auto({-1.5f, 1.2f, 5.0f}), Auto({-2.55f, 0.7f, 7.5f}, -20.0f),
+                       Through({-3, 0, 10}, {0, 0, 1.4f})});
+}
+
+// In at x = −0.75, round a circle of radius 2.2 in the y–z plane while drifting to +0.75, so
+// the way out passes beside the way in, then back onto the axis.
+BezierPath Loop0() {
+    const float k = 2.2f * kQuarter;
+    const float drift = 0.125f;  // a third of the drift per quarter
+    return BezierPath({Through({0, 0, 0}, {0, 0, 1.2f}), Through({-0.75f, 0, 3.5f}, {drift, 0, k}),
+                       Through({-0.375f, 2.2f, 5.7f}, {drift, k, 0}),
+                       Through({0, 4.4f, 3.5f}, {drift, 0, -k}),
+                       Through({0.375f, 2.2f, 1.3f}, {drift, -k, 0}),
+                       Through({0.75f, 0, 3.5f}, {drift, 0, k}), Through({0, 0, 7}, {0, 0, 1.2f})});
+}
+
+// One helical turn round an axis along z, bottom at y 0.8, radius 1.2, pitch 6. The twists
+// turn the track's up towards the axis all the way round (upside down at the top); they were
+// measured against the untwisted frame and end on a whole turn, so the track leaves level.
+BezierPath CorkScrew0() {
+    const float k = 1.2f * kQuarter;
+    const float z = 0.5f;  // a third of the quarter pitch
+    return BezierPath({Through({0, 0, 0}, {0, 0, 1.2f}), Through({0, 0.8f, 3.0f}, {k, 0, z}, 34.0f),
+                       Through({1.2f, 2.0f, 4.5f}, {0, k, z}, 107.0f),
+                       Through({0, 3.2f, 6.0f}, {-k, 0, z}, 180.0f),
+                       Through({-1.2f, 2.0f, 7.5f}, {0, -k, z}, 253.0f),
+                       Through({0, 0.8f, 9.0f}, {k, 0, z}, 326.0f),
+                       Through({0, 0, 12}, {0, 0, 1.2f}, 360.0f)});
+}
+
+// The mirror turn, tighter: radius 1.0, pitch 5, bottom at y 1.0.
+BezierPath CorkScrew1() {
+    const float k = 1.0f * kQuarter;
+    const float z = 5.0f / 12.0f;
+    return BezierPath({Through({0, 0, 0}, {0, 0, 1.2f}),
+                       Through({0, 1.0f, 3.0f}, {-k, 0, z}, -36.0f),
+                       Through({-1.0f, 2.0f, 4.25f}, {0, k, z}, -108.0f),
+                       Through({0, 3.0f, 5.5f}, {k, 0, z}, -180.0f),
+                       Through({1.0f, 2.0f, 6.75f}, {0, -k, z}, -252.0f),
+                       Through({0, 1.0f, 8.0f}, {-k, 0, z}, -324.0f),
+                       Through({0, 0, 11}, {0, 0, 1.2f}, -360.0f)});
+}
+
+// Up a vertical wall (quarter circle of radius 1.5), over a crest of radius 1.0 at y 4 and
+// straight down the far wall.
+BezierPath WallClimb0() {
+    const float k1 = 1.5f * kQuarter;
+    const float k2 = 1.0f * kQuarter;
+    return BezierPath({Through({0, 0, 0}, {0, 0, 0.5f}), Through({0, 0, 1.5f}, {0, 0, k1}),
+                       Through({0, 1.5f, 3.0f}, {0, k1, 0}), Through({0, 3.0f, 3.0f}, {0, k2, 0}),
+                       Through({0, 4.0f, 4.0f}, {0, 0, k2}), Through({0, 3.0f, 5.0f}, {0, -k2, 0}),
+                       Through({0, 1.5f, 5.0f}, {0, -k1, 0}), Through({0, 0, 6.5f}, {0, 0, k1}),
+                       Through({0, 0, 8}, {0, 0, 0.5f})});
+}
+
+// A right turn round a circle of radius 2 centred at (2, ·, 2), climbing to 2.0 so that it
+// crosses over its own way in, then down to the end. Banked into the turn.
+BezierPath Circle0() {
+    const float r = 2.0f;
+    const float k = r * kQuarter;
+    return BezierPath({Through({0, 0, 0}, {0, 0, 0.7f}), Through({0, 0, 2.0f}, {0, 0, k}),
+                       Through({r, 0.4f, 2.0f + r}, {k, 0.18f, 0}, -20.0f),
+                       Through({2.0f * r, 1.0f, 2.0f}, {0, 0.2f, -k}, -20.0f),
+                       Through({r, 1.6f, 2.0f - r}, {-k, 0.18f, 0}, -20.0f),
+                       Through({0, 2.0f, 2.0f}, {0, 0, 2.5f}), Through({0, 0, 9}, {0, 0, 1.5f})});
+}
+
+BezierPath Whoops0() {
+    std::vector<BezierAnchor> a{Through({0, 0, 0}, {0, 0, 0.5f})};
+    for (int i = 0; i < 7; ++i) {
+        const float y = i % 2 == 0 ? 0.6f : 0.2f;  // crest, trough, crest ...
+        a.push_back(Through({0, y, 1.5f + static_cast<float>(i)}, {0, 0, 0.4f}));
+    }
+    a.push_back(Through({0, 0, 9}, {0, 0, 0.5f}));
+    return BezierPath(std::move(a));
+}
+
+constexpr std::array<std::string_view, kCoasterPieceCount> kNames = {
+    "sCurve0", "sCurve1", "loop0", "corkScrew0", "wallClimb0", "circle0", "whoops0", "corkScrew1"};
+
+engine::MaterialRef PaletteMaterial(Palette::Swatch swatch, std::string name) {
+    auto m = std::make_shared<engine::Material>("Toon", std::move(name));
+    m->SetTexture("_BaseMap", Palette::Texture());
+    m->SetVector("_uvOffset", glm::vec4(swatch.uvOffsetX, 0, 0, 0));
+    m->SetFloat("_TexAtten", swatch.texAtten);
+    return m;
+}
+
+void AddMesh(engine::Node& node, engine::MeshRef mesh, std::vector<engine::MaterialRef> mats) {
+    node.AddComponent<engine::MeshFilter>()->SetSharedMesh(std::move(mesh));
+    node.AddComponent<engine::MeshRenderer>()->SetSharedMaterials(std::move(mats));
+}
+
+// A path tile: a slightly bevelled sandy slab whose top face is at the node's y.
+void BuildEndTile(engine::Node& tile) {
+    tile.SetTag("WalkableCube");
+    MeshBuilder b;
+    constexpr float kSide = 0.96f;  // a hairline gap between neighbouring tiles
+    constexpr float kThickness = 0.3f;
+    b.AddBevelledBox({0, -kThickness * 0.5f, 0}, {kSide, kThickness, kSide}, 0.05f, 1);
+    AddMesh(tile, b.Build("CoasterEndTile"),
+            {PaletteMaterial(Palette::kSandSide, "TileSide"),
+             PaletteMaterial(Palette::kSandTop, "TileTop")});
+}
+
+// Posts from under the rails down to the ground wherever the track is upright enough to
+// stand on them and no other part of the track lies below; a tie joins the rails over each
+// pair of posts.
+engine::MeshRef BuildSupports(const engine::VertexPath& path, const CoasterBridgeCreator& rails) {
+    constexpr float kSpacing = 1.5f;
+    constexpr float kPostRadius = 0.035f;
+    constexpr float kMinHeight = 0.35f;  // lower than this the track needs no post
+    constexpr float kMinUpright = 0.3f;  // track up's y: posts under steep or inverted track
+                                         // would run through the rider
+    constexpr float kClearance = 0.45f;  // horizontal distance to track passing below
+    constexpr float kSelf = 0.8f;        // track this near along the path is the post's own
+    MeshBuilder b;
+    const float below = rails.trackVerticalOffset - std::abs(rails.trackWidth);
+    const float gauge = std::abs(rails.trackGaugeWidth);
+    const float length = path.length();
+    for (float d = kSpacing * 0.5f; d < length - kSpacing * 0.25f; d += kSpacing) {
+        const vec3 p = path.PointAtDistance(d);
+        const vec3 t = path.DirectionAtDistance(d);
+        const vec3 n = path.NormalAtDistance(d);
+        if (n.y < kMinUpright) continue;
+        const vec3 across = glm::normalize(glm::cross(t, n));
+        std::array<vec3, 2> tops{};
+        int posts = 0;
+        for (float side : {1.0f, -1.0f}) {
+            const vec3 top = p + n * below + across * (side * gauge);
+            if (top.y < kMinHeight) continue;
+            bool blocked = false;
+            for (std::size_t i = 0; i < path.vertexCount() && !blocked; ++i) {
+                if (std::abs(path.distance(i) - d) < kSelf) continue;
+                const vec3 q = path.point(i);
+                const float flat = glm::length(glm::vec2(q.x - top.x, q.z - top.z));
+                blocked = flat < kClearance && q.y < top.y;
+            }
+            if (blocked) continue;
+            b.AddCylinder({top.x, 0.0f, top.z}, top, kPostRadius, 8, true);
+            b.AddBox({top.x, 0.02f, top.z}, {0.14f, 0.04f, 0.14f});
+            tops[static_cast<std::size_t>(posts++)] = top;
+        }
+        if (posts == 2) b.AddCylinder(tops[0], tops[1], kPostRadius * 0.8f, 6, false);
+    }
+    return b.Build("CoasterSupports");
+}
+
+}  // namespace
+
+engine::BezierPath CoasterPieceCurve(int pathType) {
+    switch (pathType) {
+        case 0:
+            return SCurve0();
+        case 1:
+            return SCurve1();
+        case 2:
+            return Loop0();
+        case 3:
+            return CorkScrew0();
+        case 4:
+            return WallClimb0();
+        case 5:
+            return Circle0();
+        case 6:
+            return Whoops0();
+        case 7:
+            return CorkScrew1();
+        default:
+            return {};
+    }
+}
+
+std::string_view CoasterPieceName(int pathType) {
+    if (pathType < 0 || pathType >= kCoasterPieceCount) return {};
+    return kNames[static_cast<std::size_t>(pathType)];
+}
+
+glm::vec3 CoasterPieceEndOffset(int pathType) {
+    const BezierPath curve = CoasterPieceCurve(pathType);
+    if (curve.anchorCount() < 2) return glm::vec3(0.0f);
+    return curve.anchors().back().position - curve.anchors().front().position;
+}
+
+bool BuildCoasterPiece(engine::Node& root, int pathType) {
+    if (pathType < 0 || pathType >= kCoasterPieceCount) {
+        engine::Debug::Log("Coaster piece: unknown path type " + std::to_string(pathType) +
+                           ", nothing built");
+        return false;
+    }
+    engine::Scene& scene = *root.scene();
+    root.SetTag("CoasterBridge");
+    auto* creator = root.AddComponent<engine::PathCreator>(CoasterPieceCurve(pathType));
+
+    engine::Node* track = scene.CreateNode("Track", &root);
+    auto* rails = track->AddComponent<CoasterBridgeCreator>();
+    rails->trackTop = PaletteMaterial(Palette::kRailGrey, "RailTop");
+    rails->trackSide = PaletteMaterial(Palette::kRailGrey, "RailSide");
+    rails->trackBottom = PaletteMaterial(Palette::kRailGrey, "RailBottom");
+
+    // The supports stand in the piece's own space, so they move with it.
+    engine::Node* supports = scene.CreateNode("Supports", &root);
+    AddMesh(*supports, BuildSupports(creator->localPath(), *rails),
+            {PaletteMaterial(Palette::kGrey, "Support")});
+
+    const engine::VertexPath& local = creator->localPath();
+    engine::Node* start = scene.CreateNode("StartPath", &root);
+    start->SetLocalPosition(local.PointAtDistance(0.0f));
+    BuildEndTile(*start);
+    engine::Node* end = scene.CreateNode("EndPath", &root);
+    end->SetLocalPosition(local.PointAtDistance(local.length()));
+    BuildEndTile(*end);
+    return true;
+}
+
+void BuildBridgePlank(engine::Node& root) {
+    engine::Scene& scene = *root.scene();
+    // Sized to the ride's plank spacing (1.7) less a small gap, and wider than the rails
+    // (0.43 either side); the top sits under the rails' underside (0.11 below the path).
+    constexpr float kTop = -0.115f;
+    constexpr float kThickness = 0.07f;
+    constexpr float kAlong = 1.6f;
+    constexpr float kBoard = 0.3f;
+    constexpr float kGap = 0.025f;
+
+    engine::Node* plank = scene.CreateNode("Plank", &root);
+    MeshBuilder boards;
+    for (int i = -1; i <= 1; ++i) {
+        boards.AddBevelledBox(
+            {static_cast<float>(i) * (kBoard + kGap), kTop - kThickness * 0.5f, 0},
+            {kBoard, kThickness, kAlong}, 0.02f);
+    }
+    // Column 0 until the ride writes the plank's own "_uvOffset"; the canonical row shows the
+    // five colours in order.
+    auto boardMaterial = PaletteMaterial({0.0f, Palette::kCanonicalTexAtten}, "Plank");
+    boardMaterial->SetColor("_BaseColor", glm::vec4(glm::vec3(Palette::kInteractiveShadowTint), 1));
+    AddMesh(*plank, boards.Build("BridgePlank"), {boardMaterial});
+
+    engine::Node* beams = scene.CreateNode("Beams", &root);
+    MeshBuilder wood;
+    const float beamY = kTop - kThickness - 0.04f;
+    for (float x : {-0.33f, 0.33f})
+        wood.AddBevelledBox({x, beamY, 0}, {0.12f, 0.08f, kAlong + 0.05f}, 0.015f);
+    AddMesh(*beams, wood.Build("BridgePlankBeams"), {PaletteMaterial(Palette::kWoodDark, "Beam")});
+}
+
+void BuildPlankSparks(engine::Node& root) {
+    auto* ps = root.AddComponent<engine::ParticleSystem>();
+    ps->main.duration = 0.6f;
+    ps->main.looping = false;
+    ps->main.playOnAwake = false;
+    ps->main.startLifetime = engine::MinMaxCurve(0.3f, 0.6f);
+    ps->main.startSpeed = engine::MinMaxCurve(1.5f, 3.2f);
+    ps->main.startSize = engine::MinMaxCurve(0.05f, 0.12f);
+    ps->main.gravityModifier = 0.6f;
+    ps->main.simulationSpace = engine::ParticleSpace::World;
+    ps->main.maxParticles = 64;
+    ps->emission.rateOverTime = engine::MinMaxCurve(0.0f);
+    ps->emission.bursts = {engine::ParticleSystem::Burst{0.0f, engine::MinMaxCurve(18.0f, 26.0f)}};
+    ps->shape.shapeType = engine::ParticleShape::Cone;
+    ps->shape.angle = 55.0f;
+    ps->shape.radius = 0.45f;
+    ps->sizeOverLifetime.enabled = true;
+    ps->colorOverLifetime.enabled = true;
+    ps->renderer.blend = engine::BlendMode::Additive;
+}
+
+}  // namespace content

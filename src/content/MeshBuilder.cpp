@@ -1,0 +1,203 @@
+#include "content/MeshBuilder.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "content/Palette.h"
+
+namespace content {
+namespace {
+
+glm::vec3 SafeNormalize(glm::vec3 v, glm::vec3 fallback) {
+    const float len = glm::length(v);
+    return len > 1e-12f ? v / len : fallback;
+}
+
+}  // namespace
+
+MeshBuilder::MeshBuilder() : uv_(Palette::kMeshU, 0.5f) {}
+
+void MeshBuilder::SetSubMesh(int subMesh) {
+    subMesh_ = std::max(0, subMesh);
+}
+
+void MeshBuilder::SetTransform(const glm::mat4& m) {
+    transform_ = m;
+    normalTransform_ = glm::transpose(glm::inverse(glm::mat3(m)));
+    mirrored_ = glm::determinant(glm::mat3(m)) < 0.0f;
+}
+
+std::uint32_t MeshBuilder::AddVertex(glm::vec3 p, glm::vec3 n) {
+    vertices_.push_back(glm::vec3(transform_ * glm::vec4(p, 1.0f)));
+    normals_.push_back(SafeNormalize(normalTransform_ * n, glm::vec3(0, 1, 0)));
+    uvs_.push_back(uv_);
+    return static_cast<std::uint32_t>(vertices_.size() - 1);
+}
+
+void MeshBuilder::AddIndices(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    const auto slot = static_cast<std::size_t>(subMesh_);
+    if (slot >= subMeshes_.size()) subMeshes_.resize(slot + 1);
+    auto& list = subMeshes_[slot];
+    // Shapes are wound before the transform; a mirroring one turns them inside out.
+    if (mirrored_) std::swap(b, c);
+    list.push_back(a);
+    list.push_back(b);
+    list.push_back(c);
+}
+
+void MeshBuilder::AddTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 normal) {
+    // Front faces satisfy cross(b − a, c − a) · normal > 0 (clockwise seen from in front in
+    // our left-handed world); swap two corners when the caller's order is the other way.
+    if (glm::dot(glm::cross(b - a, c - a), normal) < 0.0f) std::swap(b, c);
+    const std::uint32_t ia = AddVertex(a, normal);
+    const std::uint32_t ib = AddVertex(b, normal);
+    const std::uint32_t ic = AddVertex(c, normal);
+    AddIndices(ia, ib, ic);
+}
+
+void MeshBuilder::AddQuad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 normal) {
+    const bool flip = glm::dot(glm::cross(b - a, c - a), normal) < 0.0f;
+    const std::uint32_t ia = AddVertex(a, normal);
+    const std::uint32_t ib = AddVertex(b, normal);
+    const std::uint32_t ic = AddVertex(c, normal);
+    const std::uint32_t id = AddVertex(d, normal);
+    if (flip) {
+        AddIndices(ia, ic, ib);
+        AddIndices(ia, id, ic);
+    } else {
+        AddIndices(ia, ib, ic);
+        AddIndices(ia, ic, id);
+    }
+}
+
+void MeshBuilder::AddBox(glm::vec3 center, glm::vec3 size) {
+    AddBevelledBox(center, size, 0.0f);
+}
+
+void MeshBuilder::AddBevelledBox(glm::vec3 center, glm::vec3 size, float bevel, int topSubMesh) {
+    const glm::vec3 e = glm::abs(size) * 0.5f;
+    const float smallest = std::min({e.x, e.y, e.z});
+    const float b = std::clamp(bevel, 0.0f, smallest * 0.999f);
+    const int ownSubMesh = subMesh_;
+
+    // Corner c (signs s) has three points, one on each of the faces that meet there, each
+    // pulled in by the bevel along the other two axes.
+    auto cornerPoint = [&](glm::vec3 s, int onAxis) {
+        glm::vec3 p;
+        for (int k = 0; k < 3; ++k)
+            p[k] = s[k] * (k == onAxis ? e[k] : e[k] - b);
+        return center + p;
+    };
+    auto axis = [](int k, float sign) {
+        glm::vec3 v(0.0f);
+        v[k] = sign;
+        return v;
+    };
+
+    // Faces: for each axis and side, the four corner points of that face, round the rim.
+    for (int k = 0; k < 3; ++k) {
+        const int u = (k + 1) % 3;
+        const int v = (k + 2) % 3;
+        for (float side : {-1.0f, 1.0f}) {
+            const std::array<glm::vec2, 4> rim = {glm::vec2(-1, -1), glm::vec2(1, -1),
+                                                  glm::vec2(1, 1), glm::vec2(-1, 1)};
+            std::array<glm::vec3, 4> q;
+            for (int i = 0; i < 4; ++i) {
+                glm::vec3 s(0.0f);
+                s[k] = side;
+                s[u] = rim[static_cast<std::size_t>(i)].x;
+                s[v] = rim[static_cast<std::size_t>(i)].y;
+                q[static_cast<std::size_t>(i)] = cornerPoint(s, k);
+            }
+            const glm::vec3 n = axis(k, side);
+            subMesh_ = (topSubMesh >= 0 && k == 1 && side > 0.0f) ? topSubMesh : ownSubMesh;
+            AddQuad(q[0], q[1], q[2], q[3], n);
+        }
+    }
+    subMesh_ = ownSubMesh;
+    if (b <= 0.0f) return;
+
+    // Edges: between the faces of axes k and u, running along the third axis v.
+    for (int k = 0; k < 3; ++k) {
+        const int u = (k + 1) % 3;
+        const int v = (k + 2) % 3;
+        for (float sk : {-1.0f, 1.0f}) {
+            for (float su : {-1.0f, 1.0f}) {
+                glm::vec3 lo(0.0f), hi(0.0f);
+                lo[k] = hi[k] = sk;
+                lo[u] = hi[u] = su;
+                lo[v] = -1.0f;
+                hi[v] = 1.0f;
+                const glm::vec3 n = glm::normalize(axis(k, sk) + axis(u, su));
+                AddQuad(cornerPoint(lo, k), cornerPoint(hi, k), cornerPoint(hi, u),
+                        cornerPoint(lo, u), n);
+            }
+        }
+    }
+    // Corners: one small triangle each.
+    for (float sx : {-1.0f, 1.0f}) {
+        for (float sy : {-1.0f, 1.0f}) {
+            for (float sz : {-1.0f, 1.0f}) {
+                const glm::vec3 s(sx, sy, sz);
+                AddTriangle(cornerPoint(s, 0), cornerPoint(s, 1), cornerPoint(s, 2),
+                            glm::normalize(s));
+            }
+        }
+    }
+}
+
+void MeshBuilder::AddCylinder(glm::vec3 a, glm::vec3 b, float radius, int segments, bool caps) {
+    const glm::vec3 axisDir = SafeNormalize(b - a, glm::vec3(0, 1, 0));
+    const glm::vec3 other = std::abs(axisDir.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+    const glm::vec3 side = glm::normalize(glm::cross(axisDir, other));
+    const glm::vec3 side2 = glm::cross(axisDir, side);
+    const int n = std::max(3, segments);
+    constexpr float kTwoPi = 6.28318530718f;
+
+    auto ring = [&](int i) {
+        const float ang = kTwoPi * static_cast<float>(i) / static_cast<float>(n);
+        return side * std::cos(ang) + side2 * std::sin(ang);
+    };
+    // Smooth sides: each vertex carries its own radial normal, so the rod reads round.
+    for (int i = 0; i < n; ++i) {
+        const glm::vec3 r0 = ring(i);
+        const glm::vec3 r1 = ring(i + 1);
+        const glm::vec3 p00 = a + r0 * radius, p01 = b + r0 * radius;
+        const glm::vec3 p10 = a + r1 * radius, p11 = b + r1 * radius;
+        const glm::vec3 faceNormal = glm::normalize(r0 + r1);
+        const bool flip = glm::dot(glm::cross(p01 - p00, p11 - p00), faceNormal) < 0.0f;
+        const std::uint32_t i00 = AddVertex(p00, r0);
+        const std::uint32_t i01 = AddVertex(p01, r0);
+        const std::uint32_t i10 = AddVertex(p10, r1);
+        const std::uint32_t i11 = AddVertex(p11, r1);
+        if (flip) {
+            AddIndices(i00, i11, i01);
+            AddIndices(i00, i10, i11);
+        } else {
+            AddIndices(i00, i01, i11);
+            AddIndices(i00, i11, i10);
+        }
+    }
+    if (!caps) return;
+    for (int i = 0; i < n; ++i) {
+        const glm::vec3 r0 = ring(i) * radius;
+        const glm::vec3 r1 = ring(i + 1) * radius;
+        AddTriangle(b, b + r0, b + r1, axisDir);
+        AddTriangle(a, a + r0, a + r1, -axisDir);
+    }
+}
+
+engine::MeshRef MeshBuilder::Build(std::string name) const {
+    auto mesh = std::make_shared<engine::Mesh>(std::move(name));
+    mesh->SetVertices(vertices_);
+    mesh->SetNormals(normals_);
+    mesh->SetUVs(uvs_);
+    mesh->SetSubMeshCount(static_cast<int>(subMeshes_.size()));
+    for (std::size_t i = 0; i < subMeshes_.size(); ++i)
+        mesh->SetTriangles(subMeshes_[i], static_cast<int>(i));
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+}  // namespace content

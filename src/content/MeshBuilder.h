@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/Mesh.h"
+
+namespace content {
+
+/// Collects procedural geometry (quads, boxes, bevelled boxes, cylinders) into one mesh with
+/// several sub-meshes. Every shape comes out front-facing for the renderer (clockwise seen
+/// from in front, left-handed world): triangles are wound from the outward normal they are
+/// given, so callers never think about vertex order.
+///
+/// Shapes are placed through the current transform and go into the current sub-mesh; every
+/// vertex gets the current uv (by default the palette's mesh u, so a palette material picks
+/// the colour).
+class MeshBuilder {
+  public:
+    MeshBuilder();
+
+    /// Sub-mesh that the next shapes go into (the renderer's material slot of the same index).
+    void SetSubMesh(int subMesh);
+    int subMesh() const { return subMesh_; }
+    /// Maps every later shape (points and normals) through m. Identity by default.
+    void SetTransform(const glm::mat4& m);
+    /// The uv stamped on every later vertex.
+    void SetUV(glm::vec2 uv) { uv_ = uv; }
+
+    /// One flat triangle whose front faces along normal (the winding follows the normal).
+    void AddTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 normal);
+    /// A flat quad from four corners in order round its rim, front along normal.
+    void AddQuad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 normal);
+    /// An axis-aligned box (in the current transform) of the given centre and full size.
+    void AddBox(glm::vec3 center, glm::vec3 size);
+    /// A box whose twelve edges are chamfered by bevel (clamped to below half the smallest
+    /// side). Faces looking up (the flat top) go to topSubMesh when it is 0 or above, the
+    /// rest to the current sub-mesh.
+    void AddBevelledBox(glm::vec3 center, glm::vec3 size, float bevel, int topSubMesh = -1);
+    /// A round rod from a to b with smooth sides and flat caps, segments around (at least 3).
+    void AddCylinder(glm::vec3 a, glm::vec3 b, float radius, int segments = 8, bool caps = true);
+
+    bool empty() const { return vertices_.empty(); }
+    std::size_t vertexCount() const { return vertices_.size(); }
+    /// A new mesh of everything added, with bounds. The builder keeps its contents.
+    engine::MeshRef Build(std::string name) const;
+
+  private:
+    std::uint32_t AddVertex(glm::vec3 p, glm::vec3 n);
+    void AddIndices(std::uint32_t a, std::uint32_t b, std::uint32_t c);
+
+    std::vector<glm::vec3> vertices_;
+    std::vector<glm::vec3> normals_;
+    std::vector<glm::vec2> uvs_;
+    std::vector<std::vector<std::uint32_t>> subMeshes_;
+    int subMesh_ = 0;
+    glm::mat4 transform_{1.0f};
+    glm::mat3 normalTransform_{1.0f};
+    bool mirrored_ = false;
+    glm::vec2 uv_;
+};
+
+}  // namespace content

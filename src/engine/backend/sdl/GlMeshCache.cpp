@@ -1,0 +1,123 @@
+#include "engine/backend/sdl/GlMeshCache.h"
+
+#include <cstring>
+
+namespace engine::gl {
+
+namespace {
+
+struct Vertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+    std::uint8_t color[4];
+};
+static_assert(sizeof(Vertex) == 36);
+
+std::uint8_t Unorm(float v) {
+    v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+    return static_cast<std::uint8_t>(v * 255.0f + 0.5f);
+}
+
+}  // namespace
+
+GlMeshCache::~GlMeshCache() {
+    Release();
+}
+
+void GlMeshCache::Free(GlMesh& g) {
+    if (g.vao) glDeleteVertexArrays(1, &g.vao);
+    if (g.vbo) glDeleteBuffers(1, &g.vbo);
+    if (g.ibo) glDeleteBuffers(1, &g.ibo);
+    g.vao = g.vbo = g.ibo = 0;
+}
+
+void GlMeshCache::Release() {
+    for (auto& [key, g] : entries_)
+        Free(g);
+    entries_.clear();
+}
+
+void GlMeshCache::Upload(GlMesh& g, const Mesh& mesh) {
+    const auto& pos = mesh.vertices();
+    const auto& nrm = mesh.normals();
+    const auto& uv = mesh.uv();
+    const auto& col = mesh.colors();
+    // Missing or short attribute arrays read as defaults rather than past their end.
+    std::vector<Vertex> verts(pos.size());
+    for (std::size_t i = 0; i < pos.size(); ++i) {
+        Vertex& v = verts[i];
+        std::memcpy(v.position, &pos[i], sizeof v.position);
+        const glm::vec3 n = i < nrm.size() ? nrm[i] : glm::vec3(0.0f, 1.0f, 0.0f);
+        std::memcpy(v.normal, &n, sizeof v.normal);
+        const glm::vec2 t = i < uv.size() ? uv[i] : glm::vec2(0.0f);
+        std::memcpy(v.uv, &t, sizeof v.uv);
+        const glm::vec4 c = i < col.size() ? col[i] : glm::vec4(1.0f);
+        v.color[0] = Unorm(c.x);
+        v.color[1] = Unorm(c.y);
+        v.color[2] = Unorm(c.z);
+        v.color[3] = Unorm(c.w);
+    }
+    std::vector<std::uint32_t> indices;
+    g.subMeshes.clear();
+    for (int s = 0; s < mesh.subMeshCount(); ++s) {
+        const auto& tris = mesh.GetTriangles(s);
+        g.subMeshes.push_back(GlMesh::Range{static_cast<std::uint32_t>(indices.size()),
+                                            static_cast<std::uint32_t>(tris.size())});
+        indices.insert(indices.end(), tris.begin(), tris.end());
+    }
+
+    if (!g.vao) glGenVertexArrays(1, &g.vao);
+    if (!g.vbo) glGenBuffers(1, &g.vbo);
+    if (!g.ibo) glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)),
+                 verts.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    g.version = mesh.version();
+}
+
+const GlMesh* GlMeshCache::Get(const MeshRef& mesh) {
+    if (!mesh || mesh->vertices().empty() || mesh->subMeshCount() == 0) return nullptr;
+    GlMesh& g = entries_[mesh.get()];
+    if (g.owner.lock() != mesh) {
+        // Same address, new mesh: the old buffers belong to a mesh that is gone.
+        Free(g);
+        g = GlMesh{};
+        g.owner = mesh;
+        Upload(g, *mesh);
+    } else if (g.version != mesh->version()) {
+        Upload(g, *mesh);
+    }
+    return &g;
+}
+
+void GlMeshCache::Collect() {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second.owner.expired()) {
+            Free(it->second);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace engine::gl

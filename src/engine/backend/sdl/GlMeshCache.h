@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <GLES3/gl3.h>
+
+#include "engine/render/Mesh.h"
+
+namespace engine::gl {
+
+/// One mesh on the GPU: a vertex array with the vertex attributes (locations 0..3: position,
+/// normal, uv, colour) and the index buffer holding every sub-mesh back to back.
+struct GlMesh {
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLuint ibo = 0;
+    struct Range {
+        std::uint32_t first = 0;  ///< index offset
+        std::uint32_t count = 0;
+    };
+    std::vector<Range> subMeshes;
+    std::uint32_t version = 0;
+    std::weak_ptr<Mesh> owner;
+};
+
+/// GPU copies of meshes, uploaded on first use and again whenever the mesh's version changes.
+class GlMeshCache {
+  public:
+    GlMeshCache() = default;
+    ~GlMeshCache();
+    GlMeshCache(const GlMeshCache&) = delete;
+    GlMeshCache& operator=(const GlMeshCache&) = delete;
+
+    /// The GPU mesh, or nullptr for an empty mesh.
+    const GlMesh* Get(const MeshRef& mesh);
+    /// Frees the copies of meshes that no longer exist.
+    void Collect();
+    void Release();
+
+  private:
+    void Upload(GlMesh& g, const Mesh& mesh);
+    static void Free(GlMesh& g);
+
+    std::unordered_map<const Mesh*, GlMesh> entries_;
+};
+
+}  // namespace engine::gl

@@ -1,0 +1,263 @@
+#include "engine/backend/sdl/GlMeshPass.h"
+
+#include <algorithm>
+#include <cstring>
+#include <tuple>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/backend/sdl/GlShaders.h"
+#include "engine/core/Scene.h"
+#include "engine/render/ComponentRegistry.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace engine::gl {
+
+namespace {
+
+constexpr GLuint kFirstInstanceAttribute = 4;
+constexpr std::size_t kSurfaceCacheLimit = 16384;
+
+}  // namespace
+
+bool GlMeshPass::Init() {
+    if (!program_.Build("toon", shaders::kToonVertex, shaders::kToonFragment)) return false;
+    uViewProj_ = program_.Uniform("uViewProj");
+    uToLight_ = program_.Uniform("uToLight");
+    uLightColor_ = program_.Uniform("uLightColor");
+    uAmbientSky_ = program_.Uniform("uAmbientSky");
+    uAmbientGround_ = program_.Uniform("uAmbientGround");
+    uBaseMap_ = program_.Uniform("uBaseMap");
+    glGenBuffers(1, &instanceBuffer_);
+    return true;
+}
+
+void GlMeshPass::Release() {
+    program_.Release();
+    if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+    instanceBuffer_ = 0;
+    instanceCapacity_ = 0;
+    items_.clear();
+    surfaces_.clear();
+}
+
+void GlMeshPass::Gather(const Scene& scene, GlMeshCache& meshes) {
+    items_.clear();
+    drawCalls_ = 0;
+    // Dead materials leave entries behind; dropping all now and then is cheaper than tracking.
+    if (surfaces_.size() > kSurfaceCacheLimit) surfaces_.clear();
+    for (const MeshRenderer* r : ComponentRegistry<MeshRenderer>::all()) {
+        const Node* n = r->node();
+        if (!n || n->scene() != &scene || !r->isActiveAndEnabled()) continue;
+        if (r->sharedMaterials().empty()) continue;
+        const auto* filter = n->GetComponent<MeshFilter>();
+        if (!filter) continue;
+        const GlMesh* mesh = meshes.Get(filter->sharedMesh());
+        if (!mesh) continue;
+        Item item;
+        item.mesh = mesh;
+        item.renderer = r;
+        item.model = n->localToWorld();
+        item.normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
+        item.world = filter->sharedMesh()->bounds().Transformed(item.model);
+        item.layer = n->layer();
+        items_.push_back(item);
+    }
+}
+
+const GlMeshPass::Surface& GlMeshPass::Decode(const Material& m) {
+    Surface& s = surfaces_[&m];
+    if (s.version == m.version()) return s;
+    s.version = m.version();
+    s.mapRef = m.GetTexture("_BaseMap");
+    s.map = s.mapRef.get();
+    s.baseColor = m.GetColor("_BaseColor", glm::vec4(1.0f));
+    s.surface = glm::vec4(m.GetVector("_uvOffset").x, m.GetFloat("_TexAtten", 1.0f),
+                          m.GetFloat("_RampOffset", 0.0f), m.GetFloat("_RampSmoothness", 0.05f));
+    s.blend = m.blend();
+    s.doubleSided = m.doubleSided();
+    s.flags = glm::vec4(s.map ? 1.0f : 0.0f, m.shader() == "Unlit" ? 1.0f : 0.0f,
+                        s.blend != BlendMode::Opaque ? 1.0f : 0.0f, 0.0f);
+    return s;
+}
+
+void GlMeshPass::Collect(const GlView& view, bool blended) {
+    entries_.clear();
+    instances_.clear();
+    for (const Item& item : items_) {
+        if (!view.DrawsLayer(item.layer) || !view.Sees(item.world)) continue;
+        const auto& mats = item.renderer->sharedMaterials();
+        const int subs = std::min<int>(static_cast<int>(item.mesh->subMeshes.size()),
+                                       static_cast<int>(mats.size()));
+        for (int s = 0; s < subs; ++s) {
+            const Material* m = mats[static_cast<std::size_t>(s)].get();
+            if (!m || item.mesh->subMeshes[static_cast<std::size_t>(s)].count == 0) continue;
+            const Surface& surf = Decode(*m);
+            if ((surf.blend != BlendMode::Opaque) != blended) continue;
+            Instance inst;
+            std::memcpy(inst.model, glm::value_ptr(item.model), sizeof inst.model);
+            std::memcpy(inst.normal, glm::value_ptr(item.normal), sizeof inst.normal);
+            std::memcpy(inst.baseColor, glm::value_ptr(surf.baseColor), sizeof inst.baseColor);
+            std::memcpy(inst.surface, glm::value_ptr(surf.surface), sizeof inst.surface);
+            std::memcpy(inst.flags, glm::value_ptr(surf.flags), sizeof inst.flags);
+            const float depth = glm::dot(item.world.center - view.position, view.forward);
+            entries_.push_back(
+                Entry{item.mesh, &surf, s, static_cast<std::uint32_t>(instances_.size()), depth});
+            instances_.push_back(inst);
+        }
+    }
+    auto state = [](const Entry& e) {
+        return std::make_tuple(e.surface->map, e.surface->doubleSided, e.surface->blend, e.mesh,
+                               e.subMesh);
+    };
+    if (blended) {
+        // Far to near, so nearer glass and glows cover farther ones.
+        std::stable_sort(entries_.begin(), entries_.end(),
+                         [](const Entry& a, const Entry& b) { return a.depth > b.depth; });
+        return;
+    }
+    // Opaque: one run per state, each run near to far, and runs ordered by their nearest
+    // member, so that the depth test rejects hidden pixels before they are shaded (a software
+    // rasteriser spends most of a frame shading).
+    std::sort(entries_.begin(), entries_.end(), [&](const Entry& a, const Entry& b) {
+        const auto sa = state(a), sb = state(b);
+        return sa != sb ? sa < sb : a.depth < b.depth;
+    });
+    runs_.clear();
+    for (std::size_t i = 0; i < entries_.size();) {
+        std::size_t j = i + 1;
+        while (j < entries_.size() && state(entries_[j]) == state(entries_[i]))
+            ++j;
+        runs_.push_back(Run{i, j, entries_[i].depth});
+        i = j;
+    }
+    std::stable_sort(runs_.begin(), runs_.end(),
+                     [](const Run& a, const Run& b) { return a.nearest < b.nearest; });
+    sorted_.clear();
+    for (const Run& r : runs_)
+        sorted_.insert(sorted_.end(), entries_.begin() + static_cast<std::ptrdiff_t>(r.begin),
+                       entries_.begin() + static_cast<std::ptrdiff_t>(r.end));
+    entries_.swap(sorted_);
+}
+
+void GlMeshPass::Submit(const GlView& view, const GlLighting& light, GlTextureCache& textures,
+                        bool blended) {
+    if (entries_.empty() || !program_.valid()) return;
+    // Instances go to the buffer in draw order, so each batch is one contiguous run.
+    std::vector<Instance> ordered;
+    ordered.reserve(entries_.size());
+    for (const Entry& e : entries_)
+        ordered.push_back(instances_[e.instance]);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const std::size_t bytes = ordered.size() * sizeof(Instance);
+    if (bytes > instanceCapacity_) {
+        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
+                     GL_STREAM_DRAW);
+    } else {
+        // Orphan the old storage so the driver need not wait for the previous camera's draws.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), ordered.data());
+
+    program_.Use();
+    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    glUniform3fv(uToLight_, 1, glm::value_ptr(light.toLight));
+    glUniform3fv(uLightColor_, 1, glm::value_ptr(light.color));
+    glUniform3fv(uAmbientSky_, 1, glm::value_ptr(light.ambientSky));
+    glUniform3fv(uAmbientGround_, 1, glm::value_ptr(light.ambientGround));
+    glUniform1i(uBaseMap_, 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    if (blended) {
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+
+    const Texture* boundMap = reinterpret_cast<const Texture*>(1);  // nothing bound yet
+    int cull = -1;
+    BlendMode blend = BlendMode::Opaque;
+    bool blendSet = false;
+    std::size_t i = 0;
+    while (i < entries_.size()) {
+        const Entry& first = entries_[i];
+        std::size_t j = i + 1;
+        while (j < entries_.size() && entries_[j].mesh == first.mesh &&
+               entries_[j].subMesh == first.subMesh &&
+               entries_[j].surface->map == first.surface->map &&
+               entries_[j].surface->doubleSided == first.surface->doubleSided &&
+               entries_[j].surface->blend == first.surface->blend)
+            ++j;
+        const Surface& s = *first.surface;
+        if (s.map != boundMap) {
+            glBindTexture(GL_TEXTURE_2D, textures.Get(s.mapRef));
+            boundMap = s.map;
+        }
+        const int wantCull = s.doubleSided ? 0 : 1;
+        if (wantCull != cull) {
+            if (wantCull)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
+            cull = wantCull;
+        }
+        if (blended && (!blendSet || s.blend != blend)) {
+            if (s.blend == BlendMode::Additive)
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            else
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                    GL_ONE_MINUS_SRC_ALPHA);
+            blend = s.blend;
+            blendSet = true;
+        }
+
+        glBindVertexArray(first.mesh->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        const std::size_t base = i * sizeof(Instance);
+        auto attrib = [&](GLuint loc, GLint size, std::size_t offset) {
+            glEnableVertexAttribArray(loc);
+            glVertexAttribPointer(loc, size, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<void*>(base + offset));
+            glVertexAttribDivisor(loc, 1);
+        };
+        for (GLuint c = 0; c < 4; ++c)
+            attrib(kFirstInstanceAttribute + c, 4, offsetof(Instance, model) + c * 16);
+        for (GLuint c = 0; c < 3; ++c)
+            attrib(kFirstInstanceAttribute + 4 + c, 3, offsetof(Instance, normal) + c * 12);
+        attrib(kFirstInstanceAttribute + 7, 4, offsetof(Instance, baseColor));
+        attrib(kFirstInstanceAttribute + 8, 4, offsetof(Instance, surface));
+        attrib(kFirstInstanceAttribute + 9, 4, offsetof(Instance, flags));
+
+        const GlMesh::Range& range = first.mesh->subMeshes[static_cast<std::size_t>(first.subMesh)];
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(range.count), GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(std::size_t(range.first) * 4u),
+                                static_cast<GLsizei>(j - i));
+        ++drawCalls_;
+        i = j;
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlMeshPass::DrawOpaque(const GlView& view, const GlLighting& light, GlTextureCache& textures) {
+    Collect(view, false);
+    Submit(view, light, textures, false);
+}
+
+void GlMeshPass::DrawBlended(const GlView& view, const GlLighting& light,
+                             GlTextureCache& textures) {
+    Collect(view, true);
+    Submit(view, light, textures, true);
+}
+
+}  // namespace engine::gl

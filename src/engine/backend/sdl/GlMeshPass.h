@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/backend/sdl/GlLighting.h"
+#include "engine/backend/sdl/GlMeshCache.h"
+#include "engine/backend/sdl/GlProgram.h"
+#include "engine/backend/sdl/GlTextureCache.h"
+#include "engine/backend/sdl/GlView.h"
+#include "engine/render/BlendMode.h"
+#include "engine/render/Bounds.h"
+
+namespace engine {
+class Material;
+class MeshRenderer;
+class Scene;
+}  // namespace engine
+
+namespace engine::gl {
+
+/// Draws every mesh renderer of a scene with the toon shader. Renderers are gathered once a
+/// frame; for each camera the visible sub-meshes are grouped by mesh, texture and state and
+/// drawn instanced, opaque ones front state first, blended ones back to front.
+class GlMeshPass {
+  public:
+    struct Item {
+        const GlMesh* mesh = nullptr;
+        const MeshRenderer* renderer = nullptr;
+        glm::mat4 model{1.0f};
+        glm::mat3 normal{1.0f};
+        Bounds world;
+        int layer = 0;
+    };
+
+    bool Init();
+    void Release();
+
+    /// Collects the scene's drawable renderers and uploads their meshes as needed.
+    void Gather(const Scene& scene, GlMeshCache& meshes);
+    const std::vector<Item>& items() const { return items_; }
+
+    void DrawOpaque(const GlView& view, const GlLighting& light, GlTextureCache& textures);
+    void DrawBlended(const GlView& view, const GlLighting& light, GlTextureCache& textures);
+
+    /// Instanced draw calls issued since the last Gather.
+    int drawCalls() const { return drawCalls_; }
+
+  private:
+    struct Surface {
+        std::uint64_t version = 0;
+        glm::vec4 baseColor{1.0f};
+        glm::vec4 surface{0.0f};  // uv offset x, tex atten, ramp offset, ramp smoothness
+        glm::vec4 flags{0.0f};    // has map, unlit, blended
+        const Texture* map = nullptr;
+        TextureRef mapRef;
+        BlendMode blend = BlendMode::Opaque;
+        bool doubleSided = false;
+    };
+    struct Entry {
+        const GlMesh* mesh;
+        const Surface* surface;
+        int subMesh;
+        std::uint32_t instance;
+        float depth;
+    };
+    struct Run {
+        std::size_t begin, end;
+        float nearest;
+    };
+    struct Instance {
+        float model[16];
+        float normal[9];
+        float baseColor[4];
+        float surface[4];
+        float flags[4];
+    };
+
+    const Surface& Decode(const Material& m);
+    void Collect(const GlView& view, bool blended);
+    void Submit(const GlView& view, const GlLighting& light, GlTextureCache& textures,
+                bool blended);
+
+    GlProgram program_;
+    GLint uViewProj_ = -1, uToLight_ = -1, uLightColor_ = -1, uAmbientSky_ = -1,
+          uAmbientGround_ = -1, uBaseMap_ = -1;
+    GLuint instanceBuffer_ = 0;
+    std::size_t instanceCapacity_ = 0;
+    std::vector<Item> items_;
+    std::vector<Entry> entries_;
+    std::vector<Entry> sorted_;
+    std::vector<Run> runs_;
+    std::vector<Instance> instances_;
+    std::unordered_map<const Material*, Surface> surfaces_;
+    int drawCalls_ = 0;
+};
+
+}  // namespace engine::gl

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/backend/sdl/GlProgram.h"
+#include "engine/backend/sdl/GlTextureCache.h"
+#include "engine/backend/sdl/GlView.h"
+#include "engine/render/BlendMode.h"
+
+namespace engine {
+class Scene;
+class Texture;
+}  // namespace engine
+
+namespace engine::gl {
+
+/// Live particles of a scene's effects as camera-facing quads, additive ones and alpha ones,
+/// the alpha ones sorted back to front across all effects.
+class GlParticlePass {
+  public:
+    bool Init();
+    void Release();
+    void Draw(const Scene& scene, const GlView& view, GlTextureCache& textures);
+    /// Particles drawn by the last Draw.
+    std::size_t drawnCount() const { return drawn_; }
+
+  private:
+    struct Quad {
+        glm::vec4 centerSize;
+        glm::vec4 color;
+    };
+    struct Sprite {
+        const Texture* texture;
+        TextureRef ref;
+        BlendMode blend;
+        float depth;
+        Quad quad;
+    };
+
+    GlProgram program_;
+    GLint uViewProj_ = -1, uRight_ = -1, uUp_ = -1, uSprite_ = -1, uUseSprite_ = -1;
+    GLuint buffer_ = 0;
+    GLuint vao_ = 0;
+    std::vector<Sprite> sprites_;
+    std::vector<Quad> quads_;
+    std::size_t drawn_ = 0;
+};
+
+}  // namespace engine::gl

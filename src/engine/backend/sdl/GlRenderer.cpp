@@ -1,0 +1,130 @@
+#include "engine/backend/sdl/GlRenderer.h"
+
+#include <algorithm>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/backend/sdl/GlLighting.h"
+#include "engine/backend/sdl/GlShaders.h"
+#include "engine/backend/sdl/GlView.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSettings.h"
+
+namespace engine::gl {
+
+GlRenderer::~GlRenderer() {
+    Release();
+}
+
+bool GlRenderer::Init() {
+    Release();
+    const bool ok = meshPass_.Init() && blobPass_.Init() && particlePass_.Init() &&
+                    uiPass_.Init() && sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment);
+    if (!ok) {
+        Release();
+        return false;
+    }
+    uSkyTop_ = sky_.Uniform("uTop");
+    uSkyBottom_ = sky_.Uniform("uBottom");
+    glGenVertexArrays(1, &emptyVao_);
+    ready_ = true;
+    return true;
+}
+
+void GlRenderer::Release() {
+    if (!ready_ && emptyVao_ == 0) return;
+    meshPass_.Release();
+    blobPass_.Release();
+    particlePass_.Release();
+    uiPass_.Release();
+    sky_.Release();
+    meshes_.Release();
+    textures_.Release();
+    target_.Release();
+    if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+    emptyVao_ = 0;
+    ready_ = false;
+}
+
+void GlRenderer::DrawSky(const glm::ivec4& viewport, bool behindScene) {
+    glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
+    sky_.Use();
+    glUniform3fv(uSkyTop_, 1, glm::value_ptr(RenderSettings::skyTopColor));
+    glUniform3fv(uSkyBottom_, 1, glm::value_ptr(RenderSettings::skyBottomColor));
+    if (behindScene) {
+        // At the far plane: passes only where the cleared depth is untouched.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::Render(const Scene& scene, const UiDrawList& ui, int width, int height,
+                        int samples) {
+    stats_ = Stats{};
+    if (!ready_ || !target_.Ensure(width, height, samples)) return;
+    target_.Bind();
+
+    std::vector<const Camera*> cameras;
+    for (const Camera* c : Camera::allCameras()) {
+        if (c->node() && c->node()->scene() == &scene && c->isActiveAndEnabled())
+            cameras.push_back(c);
+    }
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    stats_.cameras = static_cast<int>(cameras.size());
+
+    glDepthMask(GL_TRUE);
+    glClearDepthf(1.0f);
+    // With no camera (a loading screen) the UI still draws over the sky.
+    if (cameras.empty()) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DrawSky(glm::ivec4(0, 0, width, height), false);
+    } else {
+        meshPass_.Gather(scene, meshes_);
+        blobPass_.Gather(meshPass_.items());
+        const GlLighting light = GlLighting::FromScene(scene);
+        for (const Camera* cam : cameras) {
+            const GlView view = GlView::FromCamera(*cam, width, height);
+            if (view.viewport.z <= 0 || view.viewport.w <= 0) continue;
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(view.viewport.x, view.viewport.y, view.viewport.z, view.viewport.w);
+            if (cam->clearFlags == CameraClear::SolidColor) {
+                const glm::vec4& bg = cam->backgroundColor;
+                glClearColor(bg.x, bg.y, bg.z, 1.0f);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            } else {
+                glClear(GL_DEPTH_BUFFER_BIT);
+            }
+            glViewport(view.viewport.x, view.viewport.y, view.viewport.z, view.viewport.w);
+            meshPass_.DrawOpaque(view, light, textures_);
+            // The sky goes behind what is drawn, so only the pixels it shows get shaded.
+            if (cam->clearFlags == CameraClear::Sky) DrawSky(view.viewport, true);
+            blobPass_.Draw(view);
+            meshPass_.DrawBlended(view, light, textures_);
+            particlePass_.Draw(scene, view, textures_);
+            stats_.particles += particlePass_.drawnCount();
+            glDisable(GL_SCISSOR_TEST);
+        }
+        stats_.meshDrawCalls = meshPass_.drawCalls();
+        stats_.blobShadows = blobPass_.count();
+    }
+    uiPass_.Draw(ui, width, height, textures_);
+    stats_.uiDrawCalls = uiPass_.drawCalls();
+
+    // Uploads of meshes and textures that were freed this frame go now.
+    meshes_.Collect();
+    textures_.Collect();
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include <GLES3/gl3.h>
+
+#include "engine/render/Texture.h"
+
+namespace engine::gl {
+
+/// GL copies of engine textures, uploaded on first use and again whenever the texture's
+/// version changes; copies of textures nobody holds any more are freed by Collect.
+class GlTextureCache {
+  public:
+    GlTextureCache() = default;
+    ~GlTextureCache();
+    GlTextureCache(const GlTextureCache&) = delete;
+    GlTextureCache& operator=(const GlTextureCache&) = delete;
+
+    /// The GL texture for tex; a 1x1 white texture for an empty or malformed one.
+    GLuint Get(const TextureRef& tex);
+    GLuint white();
+    /// Frees the copies of textures that no longer exist.
+    void Collect();
+    void Release();
+
+  private:
+    struct Entry {
+        std::weak_ptr<Texture> owner;
+        GLuint id = 0;
+        std::uint32_t version = 0;
+        int width = 0;
+        int height = 0;
+    };
+    void Upload(Entry& e, const Texture& tex);
+
+    std::unordered_map<const Texture*, Entry> entries_;
+    GLuint white_ = 0;
+};
+
+}  // namespace engine::gl

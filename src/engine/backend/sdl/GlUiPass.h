@@ -1,0 +1,35 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/backend/sdl/GlProgram.h"
+#include "engine/backend/sdl/GlTextureCache.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace engine::gl {
+
+/// The overlay: the draw list's quads in order, alpha blended, one draw per run of quads that
+/// share a texture.
+class GlUiPass {
+  public:
+    bool Init();
+    void Release();
+    /// Draws over the whole target, whose size is the screen in pixels.
+    void Draw(const UiDrawList& list, int width, int height, GlTextureCache& textures);
+    int drawCalls() const { return drawCalls_; }
+
+  private:
+    struct Vertex {
+        float x, y, u, v;
+        float r, g, b, a;
+    };
+
+    GlProgram program_;
+    GLint uScreen_ = -1, uTexture_ = -1;
+    GLuint vbo_ = 0, ibo_ = 0, vao_ = 0;
+    std::size_t indexQuads_ = 0;
+    std::vector<Vertex> vertices_;
+    int drawCalls_ = 0;
+};
+
+}  // namespace engine::gl

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/render/AnimatorController.h"
+
+namespace engine {
+
+/// Plays the procedural clips of an AnimatorController on its node, picking the state from
+/// boolean parameters (see AnimatorController). It advances by frame time times `speed` in the
+/// after-update step, so parameters set anywhere earlier in the frame count in that frame; a
+/// disabled animator holds its pose and time.
+class Animator : public Component {
+  public:
+    /// Takes a controller and enters its default state from the start.
+    void SetController(AnimatorControllerRef controller);
+    const AnimatorControllerRef& controller() const { return controller_; }
+
+    void SetBool(std::string_view name, bool value);
+    /// False for a parameter never set.
+    bool GetBool(std::string_view name) const;
+
+    float speed() const { return speed_; }
+    void SetSpeed(float speed) { speed_ = speed; }
+
+    /// Enters the named state at a point of its pass (0 = from its start), even when it is the
+    /// current one. An unknown name logs one line and changes nothing.
+    void Play(std::string_view stateName, float normalizedTime = 0.0f);
+
+    /// Name of the current state; empty without a controller.
+    const std::string& currentState() const { return current_; }
+    bool IsInState(std::string_view name) const { return current_ == name; }
+    /// Seconds since the current state began (at speed 1), not wrapped.
+    float stateTime() const { return time_; }
+    /// Passes through the current state: 0 at its start, 1 at its end, above 1 while looping.
+    float normalizedTime() const;
+
+    /// Applies the parameter rules, advances by dt times speed and poses the nodes.
+    void Evaluate(float dt);
+    void LateUpdate() override;
+
+  private:
+    void Enter(const std::string& name, float time);
+
+    AnimatorControllerRef controller_;
+    std::vector<std::pair<std::string, bool>> bools_;
+    std::string current_;
+    float time_ = 0.0f;
+    float speed_ = 1.0f;
+};
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/Bounds.h"
+
+namespace engine {
+
+/// Triangle geometry: per-vertex positions, normals, uvs and optional colours, and one or more
+/// sub-meshes of triangle indices (each drawn with the renderer's material of the same slot).
+/// Front faces wind clockwise as seen from in front (left-handed world). Every change bumps
+/// `version()` so a backend knows to upload it again.
+class Mesh {
+  public:
+    Mesh() = default;
+    explicit Mesh(std::string name) : name_(std::move(name)) {}
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+
+    const std::vector<glm::vec3>& vertices() const { return vertices_; }
+    const std::vector<glm::vec3>& normals() const { return normals_; }
+    const std::vector<glm::vec2>& uv() const { return uv_; }
+    /// Empty when the mesh has no vertex colours (they then count as white).
+    const std::vector<glm::vec4>& colors() const { return colors_; }
+    int vertexCount() const { return static_cast<int>(vertices_.size()); }
+
+    void SetVertices(std::vector<glm::vec3> v);
+    void SetNormals(std::vector<glm::vec3> n);
+    void SetUVs(std::vector<glm::vec2> uv);
+    void SetColors(std::vector<glm::vec4> c);
+
+    int subMeshCount() const { return static_cast<int>(subMeshes_.size()); }
+    /// Grows or shrinks the list of sub-meshes; new ones are empty.
+    void SetSubMeshCount(int count);
+    /// Replaces the indices of one sub-mesh (growing the list when needed). Indices that point
+    /// past the vertices are dropped with their triangle, with one log line.
+    void SetTriangles(std::vector<std::uint32_t> indices, int subMesh = 0);
+    /// The indices of one sub-mesh; empty for a sub-mesh that does not exist.
+    const std::vector<std::uint32_t>& GetTriangles(int subMesh = 0) const;
+
+    const Bounds& bounds() const { return bounds_; }
+    void SetBounds(const Bounds& b) { bounds_ = b; }
+    /// Bounds := the box around every vertex.
+    void RecalculateBounds();
+    /// Normals := area-weighted average of the faces around each vertex.
+    void RecalculateNormals();
+    /// Removes all vertex data and sub-meshes.
+    void Clear();
+
+    std::uint32_t version() const { return version_; }
+
+    Mesh(const Mesh& other);
+    Mesh& operator=(const Mesh& other);
+
+  private:
+    std::string name_;
+    std::vector<glm::vec3> vertices_;
+    std::vector<glm::vec3> normals_;
+    std::vector<glm::vec2> uv_;
+    std::vector<glm::vec4> colors_;
+    std::vector<std::vector<std::uint32_t>> subMeshes_;
+    Bounds bounds_;
+    std::uint32_t version_ = 1;
+};
+
+using MeshRef = std::shared_ptr<Mesh>;
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+#include "engine/render/ProceduralClips.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Node.h"
+
+namespace engine::ProceduralClips {
+
+namespace {
+
+constexpr float kTwoPi = 6.2831853f;
+
+Node* Target(Node& root, const std::string& path) {
+    return path.empty() ? &root : root.Find(path);
+}
+
+float Phase(float time, float period) {
+    return period > 0.0f ? time / period : 0.0f;
+}
+
+}  // namespace
+
+AnimatorController::Clip PulseScale(std::string path, glm::vec3 baseScale, float amount,
+                                    float period) {
+    return [=](Node& root, float t) {
+        if (Node* n = Target(root, path)) {
+            const float f = Phase(t, period);
+            const float hump = std::sin(3.14159265f * (f - std::floor(f)));
+            n->SetLocalScale(baseScale * (1.0f + amount * hump));
+        }
+    };
+}
+
+AnimatorController::Clip Bob(std::string path, glm::vec3 basePosition, float height, float period) {
+    return [=](Node& root, float t) {
+        if (Node* n = Target(root, path)) {
+            const float lift = 0.5f - 0.5f * std::cos(kTwoPi * Phase(t, period));
+            n->SetLocalPosition(basePosition + glm::vec3(0.0f, height * lift, 0.0f));
+        }
+    };
+}
+
+AnimatorController::Clip Spin(std::string path, glm::quat baseRotation, glm::vec3 axis,
+                              float degreesPerSecond) {
+    const glm::vec3 a = glm::normalize(axis);
+    return [=](Node& root, float t) {
+        if (Node* n = Target(root, path)) {
+            const float deg = std::fmod(degreesPerSecond * t, 360.0f);
+            n->SetLocalRotation(baseRotation * glm::angleAxis(glm::radians(deg), a));
+        }
+    };
+}
+
+AnimatorController::Clip Swing(std::string path, glm::quat baseRotation, glm::vec3 axis,
+                               float amplitudeDegrees, float period, float phase) {
+    const glm::vec3 a = glm::normalize(axis);
+    return [=](Node& root, float t) {
+        if (Node* n = Target(root, path)) {
+            const float deg = amplitudeDegrees * std::sin(kTwoPi * (Phase(t, period) + phase));
+            n->SetLocalRotation(baseRotation * glm::angleAxis(glm::radians(deg), a));
+        }
+    };
+}
+
+AnimatorController::Clip Hold(std::string path, glm::vec3 position, glm::quat rotation,
+                              glm::vec3 scale) {
+    return [=](Node& root, float) {
+        if (Node* n = Target(root, path)) {
+            n->SetLocalPosition(position);
+            n->SetLocalRotation(rotation);
+            n->SetLocalScale(scale);
+        }
+    };
+}
+
+AnimatorController::Clip Combine(std::vector<AnimatorController::Clip> clips) {
+    return [clips = std::move(clips)](Node& root, float t) {
+        for (const auto& c : clips) {
+            if (c) c(root, t);
+        }
+    };
+}
+
+}  // namespace engine::ProceduralClips

@@ -1,0 +1,69 @@
+#include "engine/ui/Button.h"
+
+#include <utility>
+
+#include "engine/core/Node.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UIGroup.h"
+
+namespace engine {
+
+void Button::Bind(ClickFunction onClick, std::string type) {
+    onClick_ = std::move(onClick);
+    type_ = std::move(type);
+}
+
+void Button::SetInteractable(bool on) {
+    interactable_ = on;
+    RefreshTint();
+}
+
+bool Button::IsInteractable() const {
+    return interactable_ && UIGroup::EffectOn(node()).interactable;
+}
+
+Graphic* Button::targetGraphic() const {
+    if (Graphic* g = targetGraphic_.get()) return g;
+    return GetComponent<Graphic>();
+}
+
+void Button::SetTargetGraphic(Graphic* g) {
+    if (Graphic* old = targetGraphic()) old->SetTint(glm::vec4(1.0f));
+    targetGraphic_ = g;
+    RefreshTint();
+}
+
+void Button::Click() {
+    if (!isActiveAndEnabled() || !IsInteractable() || !onClick_) return;
+    // A copy: the bound function may rebind or destroy this button.
+    ClickFunction f = onClick_;
+    const std::string type = type_;
+    f(type);
+}
+
+void Button::SetPressedLook(bool pressed) {
+    pressedLook_ = pressed;
+    RefreshTint();
+}
+
+void Button::RefreshTint() {
+    Graphic* g = targetGraphic();
+    if (!g) return;
+    if (!IsInteractable())
+        g->SetTint(disabledColor);
+    else
+        g->SetTint(pressedLook_ ? pressedColor : normalColor);
+}
+
+// Groups above may change interactability without telling the button; a frame's late step
+// catches it before anything is drawn.
+void Button::LateUpdate() {
+    RefreshTint();
+}
+
+void Button::OnDisable() {
+    pressedLook_ = false;
+    RefreshTint();
+}
+
+}  // namespace engine

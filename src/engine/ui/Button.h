@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+
+namespace engine {
+
+class Graphic;
+
+/// A pressable UI element. A touch that goes down and comes up on the same interactable button
+/// is a click, which calls the bound function with the button's type string. The target
+/// graphic (by default the graphic on the same node) shows the pressed and disabled tints.
+class Button : public Component {
+  public:
+    using ClickFunction = std::function<void(const std::string&)>;
+
+    /// A click calls onClick(type).
+    void Bind(ClickFunction onClick, std::string type);
+    const std::string& type() const { return type_; }
+
+    bool interactable() const { return interactable_; }
+    void SetInteractable(bool on);
+    /// Interactable itself and not switched off by a UI group above it.
+    bool IsInteractable() const;
+
+    Graphic* targetGraphic() const;
+    void SetTargetGraphic(Graphic* g);
+
+    glm::vec4 normalColor{1.0f};
+    glm::vec4 pressedColor{0.78431374f, 0.78431374f, 0.78431374f, 1.0f};
+    glm::vec4 disabledColor{0.78431374f, 0.78431374f, 0.78431374f, 0.5019608f};
+
+    /// What a click does, also when no touch is involved: nothing unless the button is active,
+    /// enabled and interactable.
+    void Click();
+
+    /// Event-system side: a finger that went down on this button is held and over it.
+    void SetPressedLook(bool pressed);
+
+    void LateUpdate() override;
+    void OnDisable() override;
+
+  private:
+    void RefreshTint();
+
+    ClickFunction onClick_;
+    std::string type_;
+    bool interactable_ = true;
+    bool pressedLook_ = false;
+    Handle<Graphic> targetGraphic_;
+};
+
+}  // namespace engine

@@ -1,0 +1,155 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Screen.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+namespace {
+
+// Every awake canvas of every scene; handles, so a destroyed one simply reads empty.
+std::vector<Handle<Canvas>>& Registry() {
+    static std::vector<Handle<Canvas>> canvases;
+    return canvases;
+}
+
+// Sibling indices from the scene root down: comparing these orders nodes depth first.
+std::vector<int> HierarchyPath(const Node* node) {
+    std::vector<int> path;
+    for (const Node* n = node; n; n = n->parent())
+        path.push_back(n->siblingIndex());
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+}  // namespace
+
+Canvas::Canvas() = default;
+
+float Canvas::ComputeScale(int width, int height) const {
+    if (width <= 0 || height <= 0 || referenceResolution_.x <= 0.0f ||
+        referenceResolution_.y <= 0.0f)
+        return fittedScale_ > 0.0f ? fittedScale_ : 1.0f;
+    const float rw = static_cast<float>(width) / referenceResolution_.x;
+    const float rh = static_cast<float>(height) / referenceResolution_.y;
+    switch (scaleMode_) {
+        case CanvasScaleMode::Expand:
+            return std::min(rw, rh);
+        case CanvasScaleMode::Shrink:
+            return std::max(rw, rh);
+        case CanvasScaleMode::MatchWidthOrHeight:
+            break;
+    }
+    // Blending in log space keeps 2x wider and 2x taller symmetric.
+    const float m = std::clamp(match_, 0.0f, 1.0f);
+    return std::exp2(std::log2(rw) * (1.0f - m) + std::log2(rh) * m);
+}
+
+float Canvas::scaleFactor() const {
+    const Canvas* root = rootCanvas();
+    return root->ComputeScale(Screen::width(), Screen::height());
+}
+
+Canvas* Canvas::rootCanvas() const {
+    const Canvas* root = this;
+    for (const Node* n = node()->parent(); n; n = n->parent()) {
+        if (auto* c = n->GetComponent<Canvas>()) root = c;
+    }
+    return const_cast<Canvas*>(root);
+}
+
+bool Canvas::isRootCanvas() const {
+    return rootCanvas() == this;
+}
+
+void Canvas::SetReferenceResolution(glm::vec2 r) {
+    referenceResolution_ = r;
+    fittedWidth_ = -1;
+    RefreshLayout();
+}
+
+void Canvas::SetScaleMode(CanvasScaleMode mode) {
+    scaleMode_ = mode;
+    fittedWidth_ = -1;
+    RefreshLayout();
+}
+
+void Canvas::SetMatchWidthOrHeight(float match) {
+    match_ = match;
+    fittedWidth_ = -1;
+    RefreshLayout();
+}
+
+void Canvas::RefreshLayout() {
+    if (!node() || !isRootCanvas()) return;
+    const int w = Screen::width();
+    const int h = Screen::height();
+    if (w == fittedWidth_ && h == fittedHeight_) return;
+    if (w <= 0 || h <= 0) return;  // a minimised window keeps the last layout
+    const float s = ComputeScale(w, h);
+    RectTransform* rt = RectTransform::Ensure(node());
+    // Size first (children keep their anchored positions), then the root's own placement.
+    rt->Set(glm::vec2(0.0f), glm::vec2(0.0f), glm::vec2(0.5f), glm::vec2(0.0f),
+            {static_cast<float>(w) / s, static_cast<float>(h) / s});
+    node()->SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    node()->SetLocalScale(glm::vec3(s));
+    // A root canvas is meant to be a scene root; under a parent this still puts its centre on
+    // the screen's centre.
+    node()->SetPosition({static_cast<float>(w) * 0.5f, static_cast<float>(h) * 0.5f, 0.0f});
+    fittedWidth_ = w;
+    fittedHeight_ = h;
+    fittedScale_ = s;
+}
+
+void Canvas::Awake() {
+    Registry().emplace_back(this);
+    // In a template the children may have been laid out before this wakes, against a parent
+    // without a rectangle; they keep those anchored positions against the fitted canvas.
+    RectTransform::PreserveLayout(node(), [this] {
+        RectTransform::Ensure(node());
+        RefreshLayout();
+    });
+}
+
+void Canvas::OnEnable() {
+    RefreshLayout();
+}
+
+void Canvas::Update() {
+    RefreshLayout();
+}
+
+void Canvas::OnDestroy() {
+    auto& reg = Registry();
+    reg.erase(std::remove_if(reg.begin(), reg.end(),
+                             [this](const Handle<Canvas>& h) { return !h || h.get() == this; }),
+              reg.end());
+}
+
+std::vector<Canvas*> Canvas::RootCanvases(const Scene& scene) {
+    std::vector<std::pair<std::vector<int>, Canvas*>> found;
+    for (const auto& h : Registry()) {
+        Canvas* c = h.get();
+        if (!c || c->scene() != &scene || !c->isRootCanvas()) continue;
+        found.emplace_back(HierarchyPath(c->node()), c);
+    }
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Canvas*> out;
+    out.reserve(found.size());
+    for (auto& f : found)
+        out.push_back(f.second);
+    return out;
+}
+
+void Canvas::RefreshAll(const Scene& scene) {
+    for (Canvas* c : RootCanvases(scene))
+        c->RefreshLayout();
+}
+
+}  // namespace engine

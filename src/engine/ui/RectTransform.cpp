@@ -1,0 +1,176 @@
+#include "engine/ui/RectTransform.h"
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Node.h"
+
+namespace engine {
+
+namespace {
+
+struct SavedPosition {
+    RectTransform* rect;
+    glm::vec2 anchored;
+};
+
+void CollectDescendants(const Node* node, std::vector<SavedPosition>& out) {
+    for (const auto& child : node->children()) {
+        auto* rt = child->GetComponent<RectTransform>();
+        if (!rt) continue;  // a plain node's children do not depend on any rectangle
+        out.push_back({rt, rt->anchoredPosition()});
+        CollectDescendants(child.get(), out);
+    }
+}
+
+}  // namespace
+
+RectTransform* RectTransform::Ensure(Node* node) {
+    if (!node) return nullptr;
+    if (auto* rt = node->GetComponent<RectTransform>()) return rt;
+    return node->AddComponent<RectTransform>();
+}
+
+void RectTransform::PreserveLayout(Node* node, const std::function<void()>& change) {
+    if (!node) return;
+    std::vector<SavedPosition> saved;
+    CollectDescendants(node, saved);
+    change();
+    for (const auto& s : saved)
+        s.rect->SetAnchoredPosition(s.anchored);
+}
+
+Rect RectTransform::parentRect() const {
+    const Node* parent = node()->parent();
+    if (!parent) return {};
+    const auto* prt = parent->GetComponent<RectTransform>();
+    return prt ? prt->rect() : Rect{};
+}
+
+glm::vec2 RectTransform::anchorReference() const {
+    const Rect pr = parentRect();
+    const glm::vec2 anchor = anchorMin_ + (anchorMax_ - anchorMin_) * pivot_;
+    return pr.min() + anchor * pr.size();
+}
+
+glm::vec2 RectTransform::anchoredPosition() const {
+    return glm::vec2(node()->localPosition()) - anchorReference();
+}
+
+void RectTransform::SetAnchoredPosition(glm::vec2 v) {
+    const glm::vec2 p = anchorReference() + v;
+    node()->SetLocalPosition({p.x, p.y, node()->localPosition().z});
+}
+
+template <class F>
+void RectTransform::ChangeLayout(bool keepOwn, F&& change) {
+    std::vector<SavedPosition> saved;
+    if (keepOwn) saved.push_back({this, anchoredPosition()});
+    CollectDescendants(node(), saved);
+    change();
+    // Rectangles depend on sizes and anchors only, never on positions, so the order of the
+    // restores does not matter.
+    for (const auto& s : saved)
+        s.rect->SetAnchoredPosition(s.anchored);
+}
+
+void RectTransform::SetAnchorMin(glm::vec2 v) {
+    ChangeLayout(true, [&] { anchorMin_ = v; });
+}
+
+void RectTransform::SetAnchorMax(glm::vec2 v) {
+    ChangeLayout(true, [&] { anchorMax_ = v; });
+}
+
+void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
+    ChangeLayout(true, [&] {
+        anchorMin_ = min;
+        anchorMax_ = max;
+    });
+}
+
+void RectTransform::SetPivot(glm::vec2 v) {
+    ChangeLayout(true, [&] { pivot_ = v; });
+}
+
+void RectTransform::SetSizeDelta(glm::vec2 v) {
+    // The own anchor reference does not depend on the own size; only the children move.
+    ChangeLayout(false, [&] { sizeDelta_ = v; });
+}
+
+glm::vec2 RectTransform::offsetMin() const {
+    return anchoredPosition() - sizeDelta_ * pivot_;
+}
+
+glm::vec2 RectTransform::offsetMax() const {
+    return anchoredPosition() + sizeDelta_ * (glm::vec2(1.0f) - pivot_);
+}
+
+void RectTransform::SetOffsetMin(glm::vec2 v) {
+    const glm::vec2 offset = v - offsetMin();
+    const glm::vec2 ap = anchoredPosition() + offset * (glm::vec2(1.0f) - pivot_);
+    SetSizeDelta(sizeDelta_ - offset);
+    SetAnchoredPosition(ap);
+}
+
+void RectTransform::SetOffsetMax(glm::vec2 v) {
+    const glm::vec2 offset = v - offsetMax();
+    const glm::vec2 ap = anchoredPosition() + offset * pivot_;
+    SetSizeDelta(sizeDelta_ + offset);
+    SetAnchoredPosition(ap);
+}
+
+void RectTransform::Set(glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot,
+                        glm::vec2 anchoredPosition, glm::vec2 sizeDelta) {
+    ChangeLayout(false, [&] {
+        anchorMin_ = anchorMin;
+        anchorMax_ = anchorMax;
+        pivot_ = pivot;
+        sizeDelta_ = sizeDelta;
+    });
+    SetAnchoredPosition(anchoredPosition);
+}
+
+void RectTransform::Stretch() {
+    Set(glm::vec2(0.0f), glm::vec2(1.0f), pivot_, glm::vec2(0.0f), glm::vec2(0.0f));
+}
+
+Rect RectTransform::rect() const {
+    const Rect pr = parentRect();
+    const glm::vec2 size = pr.size() * (anchorMax_ - anchorMin_) + sizeDelta_;
+    return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+}
+
+void RectTransform::GetWorldCorners(glm::vec3 out[4]) const {
+    const Rect r = rect();
+    const glm::mat4 m = node()->localToWorld();
+    out[0] = glm::vec3(m * glm::vec4(r.x, r.y, 0.0f, 1.0f));
+    out[1] = glm::vec3(m * glm::vec4(r.x + r.width, r.y, 0.0f, 1.0f));
+    out[2] = glm::vec3(m * glm::vec4(r.x + r.width, r.y + r.height, 0.0f, 1.0f));
+    out[3] = glm::vec3(m * glm::vec4(r.x, r.y + r.height, 0.0f, 1.0f));
+}
+
+glm::vec3 RectTransform::worldCenter() const {
+    const glm::vec2 c = rect().center();
+    return node()->TransformPoint({c.x, c.y, 0.0f});
+}
+
+std::optional<glm::vec2> RectTransform::ScreenToLocal(glm::vec2 screenPoint) const {
+    const glm::mat4 toWorld = node()->localToWorld();
+    // A collapsed element (scale zero) covers no point; inverting it would give NaNs.
+    if (std::abs(glm::determinant(toWorld)) < 1e-12f) return std::nullopt;
+    const glm::mat4 toLocal = glm::inverse(toWorld);
+    const glm::vec3 origin = glm::vec3(toLocal * glm::vec4(screenPoint, 0.0f, 1.0f));
+    const glm::vec3 dir = glm::vec3(toLocal * glm::vec4(0.0f, 0.0f, 1.0f, 0.0f));
+    if (std::abs(dir.z) < 1e-6f) return std::nullopt;
+    const float t = -origin.z / dir.z;
+    return glm::vec2(origin + dir * t);
+}
+
+bool RectTransform::ContainsScreenPoint(glm::vec2 screenPoint) const {
+    const auto local = ScreenToLocal(screenPoint);
+    return local && rect().Contains(*local);
+}
+
+}  // namespace engine

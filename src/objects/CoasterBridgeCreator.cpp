@@ -1,0 +1,139 @@
+#include "objects/CoasterBridgeCreator.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/path/PathCreator.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace {
+
+// Two triangles joining corners 0 and 1 of one path vertex to those of the next.
+constexpr std::array<std::uint32_t, 6> kFaceMap = {0, 8, 1, 1, 8, 9};
+// Two triangles for each of the two F1 faces, from the flat-shaded copies 4..7.
+constexpr std::array<std::uint32_t, 12> kSideMap = {4, 6, 14, 12, 4, 14, 5, 15, 7, 13, 15, 5};
+
+}  // namespace
+
+void CoasterBridgeCreator::Start() {
+    CreateRoadMesh(true);
+    CreateRoadMesh(false);
+}
+
+void CoasterBridgeCreator::CreateRoadMesh(bool leftSide) {
+    engine::Node* piece = node()->parent();
+    const engine::PathCreator* creator =
+        piece ? piece->GetComponent<engine::PathCreator>() : nullptr;
+    if (!creator) {
+        engine::Debug::Log("CoasterBridgeCreator on " + node()->name() +
+                           ": no path on the parent node, no rails built");
+        return;
+    }
+    const engine::VertexPath& path = creator->path();
+    const std::size_t n = path.vertexCount();
+    const bool closed = path.isClosedLoop();
+    // Quads between neighbouring vertices, plus the one back to the start on a loop.
+    const std::size_t quads = n == 0 ? 0 : (closed ? n : n - 1);
+    const std::size_t q = 2 * quads;  // triangles per face group
+    const auto vertexTotal = static_cast<std::uint32_t>(8 * n);
+
+    std::vector<glm::vec3> vertices(8 * n, glm::vec3(0.0f));
+    std::vector<glm::vec2> uvs(8 * n, glm::vec2(0.0f));
+    std::vector<glm::vec3> normals(8 * n, glm::vec3(0.0f));
+    std::vector<std::uint32_t> top(3 * q, 0);
+    std::vector<std::uint32_t> bottom(3 * q, 0);
+    std::vector<std::uint32_t> sides(6 * q, 0);
+
+    if (!leftSide) trackGaugeWidth = -trackGaugeWidth;
+
+    const float w = std::abs(trackWidth);
+    const float h = trackHeight;
+    const float v = trackVerticalOffset;
+    const float g = trackGaugeWidth;
+    const bool useUp = path.space() == engine::PathSpace::xyz && flattenSurface;
+    const glm::vec3 up = path.up();
+
+    for (std::size_t i = 0; i < n; ++i) {
+        const glm::vec3 t = path.tangent(i);
+        glm::vec3 f1 = path.normal(i);
+        glm::vec3 f2 = glm::cross(t, f1);
+        if (useUp) {
+            // The frame of a level track: up stays up, the gauge lies level across it. A
+            // vertical stretch has no level sideways direction and keeps the path's frame.
+            const glm::vec3 side = glm::cross(t, up);
+            const float len = glm::length(side);
+            if (len > 1e-4f) {
+                f1 = up;
+                f2 = side / len;
+            }
+        }
+        const glm::vec3 o = path.point(i) + f1 * v + f2 * g;
+        const std::size_t b = 8 * i;
+        vertices[b + 0] = o - f1 * w + f2 * h;
+        vertices[b + 1] = o + f2 * h;
+        vertices[b + 2] = o - f1 * w - f2 * h;
+        vertices[b + 3] = o - f2 * h;
+        for (std::size_t j = 0; j < 4; ++j)
+            vertices[b + 4 + j] = vertices[b + j];
+
+        normals[b + 0] = f2;
+        normals[b + 1] = f2;
+        normals[b + 2] = -f2;
+        normals[b + 3] = -f2;
+        normals[b + 4] = -f1;
+        normals[b + 5] = f1;
+        normals[b + 6] = -f1;
+        normals[b + 7] = f1;
+
+        const float tau = path.time(i);
+        uvs[b + 0] = glm::vec2(0.0f, tau);
+        uvs[b + 1] = glm::vec2(1.0f, tau);
+
+        if (i + 1 < n || closed) {
+            const auto base = static_cast<std::uint32_t>(b);
+            // The modulo closes a loop onto its first vertex.
+            for (std::size_t j = 0; j < 6; ++j) {
+                top[6 * i + j] = (base + kFaceMap[j]) % vertexTotal;
+                bottom[6 * i + j] = (base + 2 + kFaceMap[5 - j]) % vertexTotal;
+            }
+            for (std::size_t j = 0; j < 12; ++j)
+                sides[12 * i + j] = (base + kSideMap[j]) % vertexTotal;
+        }
+    }
+
+    engine::Node* rail =
+        scene()->CreateNode(leftSide ? "BridgeTrackLeft" : "BridgeTrackRight", node());
+    // The corners are world positions.
+    rail->SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    rail->SetPosition(glm::vec3(0.0f));
+    rail->SetLocalScale(glm::vec3(1.0f));
+
+    auto* filter = rail->GetComponent<engine::MeshFilter>();
+    if (!filter) filter = rail->AddComponent<engine::MeshFilter>();
+    auto* renderer = rail->GetComponent<engine::MeshRenderer>();
+    if (!renderer) renderer = rail->AddComponent<engine::MeshRenderer>();
+
+    auto mesh = std::make_shared<engine::Mesh>(rail->name());
+    mesh->Clear();
+    mesh->SetVertices(std::move(vertices));
+    mesh->SetUVs(std::move(uvs));
+    mesh->SetNormals(std::move(normals));
+    mesh->SetSubMeshCount(3);
+    mesh->SetTriangles(std::move(top), 0);
+    mesh->SetTriangles(std::move(bottom), 1);
+    mesh->SetTriangles(std::move(sides), 2);
+    mesh->RecalculateBounds();
+    filter->SetSharedMesh(std::move(mesh));
+
+    // Slot 1 draws the bottom faces and slot 2 the sides: the materials follow the sub-meshes
+    // in this order, not their names.
+    renderer->SetSharedMaterials({trackTop, trackSide, trackBottom});
+}

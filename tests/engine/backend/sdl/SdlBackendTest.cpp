@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "content/Palette.h"
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Screen.h"
+#include "engine/math/Euler.h"
+#include "engine/platform/Application.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshPrimitives.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+
+using namespace engine;
+using content::Palette;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb ToRgb(glm::vec4 c) {
+    return Rgb{int(c.x * 255.0f + 0.5f), int(c.y * 255.0f + 0.5f), int(c.z * 255.0f + 0.5f)};
+}
+
+int Distance(Rgb a, Rgb b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+const Rgb kOrange{0xFF, 0x94, 0x00}, kBlue{0x02, 0x8F, 0xD0}, kRed{0xE7, 0x00, 0x14},
+    kPurple{0xBE, 0x40, 0xFF}, kYellow{0xFF, 0xFD, 0x25};
+
+// The interactive colour a pixel reads as: the nearest of the five.
+Rgb NearestInteractive(Rgb p) {
+    Rgb best = kOrange;
+    for (Rgb c : {kOrange, kBlue, kRed, kPurple, kYellow}) {
+        if (Distance(p, c) < Distance(p, best)) best = c;
+    }
+    return best;
+}
+
+bool Same(Rgb a, Rgb b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+
+std::string Name(Rgb c) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "#%02X%02X%02X", c.r, c.g, c.b);
+    return buf;
+}
+
+// Each test runs in its own process; the offscreen driver needs no display, and Mesa's shader
+// cache must not land in the real home folder.
+class SdlBackendTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("parcelhop-render-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("HOME", dir_.c_str(), 1);
+        setenv("XDG_CACHE_HOME", dir_.c_str(), 1);
+        Screen::Reset();
+        RenderSettings::Reset();
+        Application::SetTargetFrameRate(60);
+    }
+    void TearDown() override {
+        backend_.Shutdown();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    bool Open(SdlBackendConfig config = {}) {
+        Debug::Capture log;
+        config.framePacing = false;
+        if (backend_.Init(config)) return true;
+        skipReason_ = log.lines().empty() ? "unknown" : log.lines().back();
+        return false;
+    }
+
+    Node* AddMesh(const char* name, MeshRef mesh, glm::vec3 pos, float uvOffset, float texAtten) {
+        Node* n = scene_.CreateNode(name);
+        n->SetPosition(pos);
+        n->AddComponent<MeshFilter>()->SetSharedMesh(std::move(mesh));
+        auto mat = std::make_shared<Material>();
+        mat->SetTexture("_BaseMap", Palette::Texture());
+        mat->SetVector("_uvOffset", glm::vec4(uvOffset, 0, 0, 0));
+        mat->SetFloat("_TexAtten", texAtten);
+        mat->SetColor("_BaseColor", glm::vec4(glm::vec3(Palette::kInteractiveShadowTint), 1.0f));
+        n->AddComponent<MeshRenderer>()->SetSharedMaterial(mat);
+        return n;
+    }
+
+    Camera* AddCamera() {
+        Node* n = scene_.CreateNode("Main Camera");
+        n->SetTag("MainCamera");
+        n->SetPosition(glm::vec3(0.0f, 8.0f, -9.0f));
+        n->SetRotation(math::EulerToQuat(glm::vec3(35.0f, 0.0f, 0.0f)));
+        return n->AddComponent<Camera>();
+    }
+
+    // Pixel at a screen point (origin bottom left) of the last screenshot.
+    Rgb Pixel(glm::vec2 screen) const {
+        const int w = backend_.lastScreenshotWidth(), h = backend_.lastScreenshotHeight();
+        const int x = std::clamp(int(screen.x), 0, w - 1);
+        const int y = std::clamp(h - 1 - int(screen.y), 0, h - 1);
+        const std::uint8_t* p = backend_.lastScreenshot().data() +
+                                (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4;
+        return Rgb{p[0], p[1], p[2]};
+    }
+
+    // The sky gradient's colour at a screen height, as the sky shader makes it.
+    static Rgb SkyAt(float y, float height) {
+        const float t = glm::smoothstep(0.0f, 1.0f, y / height);
+        return ToRgb(
+            glm::vec4(glm::mix(RenderSettings::skyBottomColor, RenderSettings::skyTopColor, t), 1));
+    }
+
+    std::filesystem::path dir_;
+    std::string skipReason_;
+    SdlBackend backend_;
+    Scene scene_;
+};
+
+TEST_F(SdlBackendTest, DrawsPaletteMeshesParticlesAndUiWhereTheyAre) {
+    if (!Open()) GTEST_SKIP() << "no GL context with the offscreen driver: " << skipReason_;
+    ASSERT_EQ(Screen::width(), 540);
+    ASSERT_EQ(Screen::height(), 960);
+    Camera* cam = AddCamera();
+
+    AddMesh("Ground", MeshPrimitives::Box({20, 1, 20}, {Palette::kMeshU, 0}), {0, -0.5f, 0},
+            Palette::kSandTop.uvOffsetX, Palette::kSandTop.texAtten);
+    // The five colours in canonical column order, then the row trick that tells orange from
+    // red in one column: a written door value and the gate template value.
+    struct Cube {
+        float x, z, offset, atten;
+        Rgb expect;
+    };
+    const Cube cubes[] = {
+        {-3.0f, 0.0f, 0.0f, 1.0f, kOrange},
+        {-1.5f, 0.0f, 0.125f, 1.0f, kBlue},
+        {0.0f, 0.0f, 0.25f, 1.0f, kRed},
+        {1.5f, 0.0f, 0.375f, 1.0f, kPurple},
+        {3.0f, 0.0f, Palette::kYellowUvOffset, 1.0f, kYellow},
+        {-1.0f, 3.0f, 0.0f, 0.7f, kOrange},
+        {1.0f, 3.0f, 0.0f, Palette::kGateTemplateTexAtten, kRed},
+    };
+    const MeshRef cube = MeshPrimitives::Box({1, 1, 1}, {Palette::kMeshU, 0});
+    for (const Cube& c : cubes)
+        AddMesh("Cube", cube, {c.x, 0.5f, c.z}, c.offset, c.atten);
+    Node* shadowed = AddMesh("Shadowed", cube, {-2.0f, 0.5f, -3.0f}, 0.0f, 1.0f);
+    shadowed->GetComponent<MeshRenderer>()->castsBlobShadow = true;
+    shadowed->GetComponent<MeshRenderer>()->blobShadowRadius = 1.4f;
+
+    Node* sparks = scene_.CreateNode("Sparks");
+    sparks->SetPosition({-2.0f, 5.0f, 8.0f});
+    auto* ps = sparks->AddComponent<ParticleSystem>();
+    ps->main.playOnAwake = false;
+    ps->main.startSpeed = 0.0f;
+    ps->main.startLifetime = 10.0f;
+    ps->main.startSize = 1.5f;
+    ps->main.startColor = glm::vec4(1, 0, 0, 1);
+    ps->emission.rateOverTime = 0.0f;
+    ps->emission.bursts.push_back({0.0f, 40.0f, 1, 0.1f, 1.0f});
+    ps->shape.shapeType = ParticleShape::Point;
+    ps->Play();
+
+    // A red/green checker picture and a white "text" texture with stripes of coverage, drawn
+    // dark, as the UI hands them over.
+    auto checker = std::make_shared<Texture>();
+    checker->Resize(2, 2);
+    checker->filterLinear = false;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) {
+            std::uint8_t* p = checker->At(x, y);
+            const bool red = (x + y) % 2 == 0;
+            p[0] = red ? 255 : 0, p[1] = red ? 0 : 255, p[2] = 0, p[3] = 255;
+        }
+    auto text = std::make_shared<Texture>();
+    text->Resize(8, 1);
+    text->filterLinear = false;
+    for (int x = 0; x < 8; ++x) {
+        std::uint8_t* p = text->At(x, 0);
+        p[0] = p[1] = p[2] = 255, p[3] = x % 2 ? 255 : 0;
+    }
+    backend_.SetUiProvider([&](UiDrawList& list) {
+        UiQuad a;
+        a.corners[0] = {400, 800}, a.corners[1] = {520, 800}, a.corners[2] = {520, 920},
+        a.corners[3] = {400, 920};
+        a.texture = checker;
+        list.quads.push_back(a);
+        UiQuad t;
+        t.corners[0] = {20, 880}, t.corners[1] = {180, 880}, t.corners[2] = {180, 920},
+        t.corners[3] = {20, 920};
+        t.texture = text;
+        t.color = glm::vec4(0.1f, 0.1f, 0.1f, 1.0f);
+        list.quads.push_back(t);
+    });
+
+    const std::string png = (dir_ / "frame.png").string();
+    backend_.RequestScreenshot(png);
+    ASSERT_TRUE(backend_.PollInput());
+    scene_.RunFrame(1.0f / 60.0f, [&] { backend_.Present(scene_); });
+    ASSERT_EQ(backend_.screenshotsTaken(), 1);
+    ASSERT_EQ(backend_.lastScreenshotWidth(), 540);
+    EXPECT_GE(backend_.stats().particles, 40u);
+    EXPECT_EQ(backend_.stats().blobShadows, 1u);
+    if (const char* keep = std::getenv("PARCELHOP_KEEP_SCREENSHOT"))
+        SdlBackend::SavePng(keep, 540, 960, backend_.lastScreenshot());
+
+    // Each cube's top face reads as its colour.
+    for (const Cube& c : cubes) {
+        const glm::vec3 s = cam->WorldToScreenPoint({c.x, 1.0f, c.z + 0.15f});
+        const Rgb p = Pixel(s);
+        EXPECT_TRUE(Same(NearestInteractive(p), c.expect))
+            << "cube at " << c.x << "," << c.z << " reads " << Name(p) << ", wants "
+            << Name(c.expect);
+        EXPECT_LT(Distance(p, c.expect), 90) << Name(p) << " vs " << Name(c.expect);
+    }
+    // The ground is sand, darker inside the blob shadow in front of the shadowed cube.
+    const Rgb sand = Pixel(cam->WorldToScreenPoint({2.5f, 0.0f, -3.0f}));
+    EXPECT_LT(Distance(sand, ToRgb(Palette::ColorAt(Palette::kMeshU + Palette::kSandTop.uvOffsetX,
+                                                    Palette::kSandTop.texAtten))),
+              60)
+        << Name(sand);
+    const Rgb shade = Pixel(cam->WorldToScreenPoint({-2.0f, 0.0f, -3.75f}));
+    EXPECT_LT(shade.r + shade.g + shade.b + 40, sand.r + sand.g + sand.b) << Name(shade);
+
+    // The particle burst glows red over the sky.
+    const glm::vec3 sp = cam->WorldToScreenPoint(sparks->position());
+    const Rgb glow = Pixel(sp);
+    const Rgb skyThere = SkyAt(sp.y, 960);
+    EXPECT_GE(glow.r, 250) << Name(glow);
+    EXPECT_LT(Distance(Rgb{0, glow.g, glow.b}, Rgb{0, skyThere.g, skyThere.b}), 30) << Name(glow);
+
+    // The checker's four cells and the text stripes show.
+    EXPECT_TRUE(Same(Pixel({430, 830}), Rgb{255, 0, 0})) << Name(Pixel({430, 830}));
+    EXPECT_TRUE(Same(Pixel({490, 830}), Rgb{0, 255, 0})) << Name(Pixel({490, 830}));
+    EXPECT_TRUE(Same(Pixel({430, 890}), Rgb{0, 255, 0})) << Name(Pixel({430, 890}));
+    EXPECT_TRUE(Same(Pixel({490, 890}), Rgb{255, 0, 0})) << Name(Pixel({490, 890}));
+    // Texel 1 (x 40..60) is covered, texel 0 (x 20..40) is not.
+    EXPECT_LT(Distance(Pixel({50, 900}), Rgb{26, 26, 26}), 6) << Name(Pixel({50, 900}));
+    EXPECT_LT(Distance(Pixel({30, 900}), SkyAt(900, 960)), 8) << Name(Pixel({30, 900}));
+
+    // Nothing was drawn in the top middle: only the sky gradient, top to bottom of that strip.
+    for (float y : {700.0f, 800.0f, 950.0f}) {
+        EXPECT_LT(Distance(Pixel({270, y}), SkyAt(y, 960)), 8)
+            << y << ": " << Name(Pixel({270, y}));
+    }
+
+    std::ifstream in(png, std::ios::binary);
+    char sig[8] = {};
+    in.read(sig, 8);
+    EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+}
+
+TEST_F(SdlBackendTest, LoweredResolutionIsScaledUpToTheWindow) {
+    if (!Open()) GTEST_SKIP() << "no GL context with the offscreen driver: " << skipReason_;
+    Camera* cam = AddCamera();
+    AddMesh("Cube", MeshPrimitives::Box({2, 2, 2}, {Palette::kMeshU, 0}), {0, 1, 0}, 0.125f, 1.0f);
+
+    Screen::SetResolution(270, 480, false);
+    backend_.RequestScreenshot("");
+    ASSERT_TRUE(backend_.PollInput());
+    scene_.RunFrame(1.0f / 60.0f, [&] { backend_.Present(scene_); });
+
+    EXPECT_EQ(backend_.renderWidth(), 270);
+    EXPECT_EQ(backend_.renderHeight(), 480);
+    EXPECT_EQ(Screen::width(), 270);
+    ASSERT_EQ(backend_.lastScreenshotWidth(), 540);
+    ASSERT_EQ(backend_.lastScreenshotHeight(), 960);
+    // The camera works in the lowered pixels; the window shows twice that.
+    const glm::vec3 s = cam->WorldToScreenPoint({0.0f, 2.0f, 0.2f});
+    const Rgb top = Pixel(glm::vec2(s) * 2.0f);
+    EXPECT_TRUE(Same(NearestInteractive(top), kBlue)) << Name(top);
+    EXPECT_LT(Distance(Pixel({270, 940}), SkyAt(940, 960)), 8);
+}
+
+}  // namespace
