@@ -24,7 +24,8 @@ LevelObjectInfo Record(LevelObjectType type, std::int32_t parent, std::string na
 }
 
 // A board of three sections: per section 60 walk tiles, 25 grass tiles, 4 switches wired to
-// tiles, 3 gates, 2 paint cans, 4 packages and a coaster piece; then the end piece.
+// tiles, 3 gates, 2 paint cans, 4 packages and a coaster piece with its track; then the end
+// piece.
 GameLevel GeneratedLevel() {
     GameLevel level;
     auto& list = level.levelObjectList;

@@ -1,5 +1,6 @@
 #include "content/LevelTemplates.h"
 
+#include "content/CoasterPieces.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Layers.h"
 #include "level/CoasterController.h"
@@ -51,18 +52,12 @@ engine::TemplateRef Bridge(const char* name, BridgeType type) {
     });
 }
 
-// The coaster pieces share one shell until their tracks are built: the two end tiles, 3 units
-// apart along +z, under the piece's root, which is tagged as a bridge of every section.
-engine::TemplateRef CoasterShell(const char* name) {
-    return engine::MakeTemplate(name, [](Node& root) {
-        root.SetTag("CoasterBridge");
+// A coaster piece: its track, supports and the two end tiles, with the ride's controller.
+engine::TemplateRef CoasterPiece(CoasterPathType type) {
+    return engine::MakeTemplate("CoasterPath", [type](Node& root) {
         Mark(root, LevelObjectType::coasterPath);
-        root.AddComponent<CoasterController>();
-        Node* start = Child(root, "StartPath");
-        start->SetTag("WalkableCube");
-        Node* end = Child(root, "EndPath");
-        end->SetTag("WalkableCube");
-        end->SetLocalPosition({0.0f, 0.0f, 3.0f});
+        root.AddComponent<CoasterController>()->coasterPathType = type;
+        BuildCoasterPiece(root, static_cast<int>(type));
     });
 }
 
@@ -104,10 +99,13 @@ void AddLevelTemplates(PrefabRegistry& r) {
               Child(root, "Houses");
               Child(*Child(root, "LightHouse"), "ParticleSystems");
           }));
-    for (const char* name : {"coasterPathSCurve0", "coasterPathSCurve1", "coasterPathLoop0",
-                             "coasterPathCorksScrew0", "coasterPathWallClimb0",
-                             "coasterPathCircle0", "coasterPathWhoops0", "coasterPathCorksScrew1"})
-        r.Set(name, CoasterShell("CoasterPath"));
+    // In the order of the coaster path types.
+    const char* coasterFields[] = {"coasterPathSCurve0",    "coasterPathSCurve1",
+                                   "coasterPathLoop0",      "coasterPathCorksScrew0",
+                                   "coasterPathWallClimb0", "coasterPathCircle0",
+                                   "coasterPathWhoops0",    "coasterPathCorksScrew1"};
+    for (int type = 0; type < kCoasterPieceCount; ++type)
+        r.Set(coasterFields[type], CoasterPiece(static_cast<CoasterPathType>(type)));
 }
 
 void AddPlayerTemplate(PrefabRegistry& r) {

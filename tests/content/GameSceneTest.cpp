@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "analytics/AnalyticsManager.h"
+#include "analytics/FirebaseRemoteConfigManager.h"
+#include "camera/CameraManager.h"
+#include "common/GameConstants.h"
+#include "flow/HelperMethods.h"
+#include "level/CoasterController.h"
+#include "level/LevelSaveLoad.h"
+#include "level/LoadPrefabs.h"
+#include "menus/GameMenuManager.h"
+#include "player/PlayerController.h"
+#include "save/GameValues.h"
+#include "support/GameScene.h"
+
+using testing_support::GameScene;
+using testing_support::TempDir;
+
+TEST(GameScene, TheWellKnownRootsStandInOrderWithTheirComponents) {
+    TempDir dir;
+    GameScene g(dir.path());
+    std::vector<std::string> roots;
+    for (const auto& r : g.scene.roots())
+        roots.push_back(r->name());
+    EXPECT_EQ(roots,
+              (std::vector<std::string>{"RuntimeScripts", "SaveLoadLevels", "Level",
+                                        "OverlayCanvas", "Main Camera", "AudioVibManagers",
+                                        "AnalyticsManager", "AlternateScenes", "GameValues"}));
+    EXPECT_NE(g.On<HelperMethods>("RuntimeScripts"), nullptr);
+    EXPECT_NE(g.On<LevelSaveLoad>("SaveLoadLevels"), nullptr);
+    EXPECT_NE(g.On<LoadPrefabs>("SaveLoadLevels")->coasterPathCorksScrew1, nullptr);
+    EXPECT_NE(g.On<GameMenuManager>("OverlayCanvas"), nullptr);
+    EXPECT_NE(g.On<CameraManager>("Main Camera"), nullptr);
+    EXPECT_NE(g.On<AnalyticsManager>("AnalyticsManager"), nullptr);
+    EXPECT_EQ(GameValues::instance, g.On<GameValues>("GameValues"));
+    EXPECT_EQ(FirebaseRemoteConfigManager::instance,
+              g.On<FirebaseRemoteConfigManager>("GameValues"));
+    engine::Node* player = g.On<HelperMethods>("RuntimeScripts")->GetPlayerXform();
+    ASSERT_NE(player, nullptr);
+    EXPECT_NE(player->GetComponent<PlayerController>(), nullptr);
+}
+
+TEST(GameScene, LevelOnesCoasterLandsNextToTheNextSection) {
+    TempDir dir;
+    GameScene g(dir.path());
+    FirebaseRemoteConfigManager::instance->remoteConfigFetched = true;
+    g.Frames(4);
+    engine::Node* top = g.TopLevel();
+    ASSERT_NE(top, nullptr);
+    engine::Node* coaster = top->Find("Section0/CoasterPath");
+    ASSERT_NE(coaster, nullptr);
+    EXPECT_NE(coaster->GetComponent<CoasterController>(), nullptr);
+    auto near = [](glm::vec3 a, glm::vec3 b) {
+        return glm::length(a - b) < GameConstants::sameDistanceThreshold;
+    };
+    EXPECT_TRUE(near(coaster->FindChild("StartPath")->position(), {0, 0, 4}));
+    EXPECT_TRUE(near(coaster->FindChild("EndPath")->position(), {2, 0, 12}));
+    EXPECT_TRUE(near(top->Find("Section1/WalkTile13")->position(), {2, 0, 13}));
+}
