@@ -3,10 +3,13 @@
 #include <string_view>
 
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
 
 namespace engine {
+class Image;
 class Node;
-}
+}  // namespace engine
 class AnalyticsManager;
 class AudioManager;
 class CameraManager;
@@ -45,6 +48,12 @@ class HelperMethods : public engine::Component {
     static FlightInfo CalculateFlightInfo(float flightDistance, float initTrajectoryAngle,
                                           float gravity);
 
+    /// Lays a menu's dark backdrop over the whole screen (the menus themselves sit inside the
+    /// safe area) and fades it from clear to targetAlpha in 0.33 s; returns at once.
+    void FadeInMenuBackground(engine::Image* backgroundImage, float targetAlpha);
+
   private:
     engine::Node* Root(std::string_view name) const;
+    engine::Routine FadeInMenuBackgroundCoroutine(engine::Handle<engine::Image> backgroundImage,
+                                                  float targetAlpha);
 };

@@ -5,6 +5,10 @@
 #include "analytics/AnalyticsManager.h"
 #include "camera/CameraManager.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "flow/HelperMethods.h"
 #include "level/LevelSaveLoad.h"
 #include "menus/GameMenuManager.h"
@@ -60,4 +64,37 @@ TEST(HelperMethods, FlightInfoMeetsTheThrowEquations) {
     }
     const auto f = HelperMethods::CalculateFlightInfo(4.0f, 0.5235988f, 10.0f);
     EXPECT_NEAR(f.initVelocity, std::sqrt(40.0f / std::sin(1.0471976f)), 1e-4f);
+}
+
+TEST(HelperMethods, TheMenuBackdropCoversTheScreenAndFadesInAThirdOfASecond) {
+    engine::Screen::Reset();  // 540 x 960: half the canvas's reference size
+    engine::Screen::SetSafeArea({10, 30, 520, 900});
+    engine::Scene scene;
+    auto* helpers = scene.CreateNode("RuntimeScripts")->AddComponent<HelperMethods>();
+    engine::Node* overlay = scene.CreateNode("OverlayCanvas");
+    auto* canvas = overlay->AddComponent<engine::Canvas>();
+    engine::Node* backdrop = scene.CreateNode("Background", overlay);
+    engine::RectTransform::Ensure(backdrop)->Set({0, 0}, {0, 0}, {0, 0}, {5, 5}, {1, 1});
+    auto* image = backdrop->AddComponent<engine::Image>();
+    image->SetColor({1, 0, 0, 1});
+    scene.RunFrame(1.0f / 60);
+    ASSERT_FLOAT_EQ(canvas->scaleFactor(), 0.5f);
+
+    helpers->FadeInMenuBackground(image, 0.0f);  // nothing to fade: the colour stays
+    EXPECT_EQ(image->color(), glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(image->rectTransform()->anchoredPosition(), glm::vec2(-20, -60));
+    EXPECT_EQ(image->rectTransform()->sizeDelta(), glm::vec2(1080, 1920));
+
+    helpers->FadeInMenuBackground(image, 0.85f);
+    const float grey = 21.0f / 255.0f;
+    EXPECT_FLOAT_EQ(image->color().x, grey);
+    EXPECT_GT(image->color().w, 0.0f);
+    int frames = 1;
+    while (image->color().w < 0.85f && frames < 100) {
+        scene.RunFrame(1.0f / 60);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 20);  // 0.33 s at 60 frames a second
+    EXPECT_EQ(image->color(), glm::vec4(grey, grey, grey, 0.85f));
+    engine::Screen::Reset();
 }
