@@ -19,6 +19,7 @@
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 #include "engine/math/Euler.h"
 #include "engine/platform/Application.h"
@@ -301,6 +302,41 @@ TEST_F(SdlBackendTest, LoweredResolutionIsScaledUpToTheWindow) {
     const Rgb top = Pixel(glm::vec2(s) * 2.0f);
     EXPECT_TRUE(Same(NearestInteractive(top), kBlue)) << Name(top);
     EXPECT_LT(Distance(Pixel({270, 940}), SkyAt(940, 960)), 8);
+}
+
+TEST_F(SdlBackendTest, EventsReachInputAndScreen) {
+    if (!Open()) GTEST_SKIP() << "no GL context with the offscreen driver: " << skipReason_;
+    EXPECT_EQ(Screen::dpi(), Screen::kDefaultDpi);  // the offscreen display cannot tell
+    EXPECT_EQ(Screen::safeArea().height, 960.0f);
+
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_LEFT;
+    SDL_PushEvent(&key);
+    key.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&key);
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.touchId = SDL_MOUSE_TOUCHID;
+    finger.tfinger.x = 0.25f;
+    finger.tfinger.y = 0.75f;
+    SDL_PushEvent(&finger);
+    ASSERT_TRUE(backend_.PollInput());
+    EXPECT_TRUE(Input::GetKeyDown(Key::Left));
+    EXPECT_TRUE(Input::GetKeyDown(Key::Escape));
+    EXPECT_FALSE(Input::GetKeyDown(Key::Up));
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
+    EXPECT_EQ(Input::GetTouch(0).position, glm::vec2(135, 240));
+
+    ASSERT_TRUE(backend_.PollInput());
+    EXPECT_FALSE(Input::GetKeyDown(Key::Left));  // a press lasts one frame
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(backend_.PollInput());
 }
 
 }  // namespace
