@@ -11,7 +11,7 @@
 
 namespace engine {
 class Scene;
-class Texture;
+struct Texture;
 }  // namespace engine
 
 namespace engine::gl {

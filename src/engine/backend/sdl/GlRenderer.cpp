@@ -70,7 +70,7 @@ void GlRenderer::DrawSky(const glm::ivec4& viewport, bool behindScene) {
 }
 
 void GlRenderer::Render(const Scene& scene, const UiDrawList& ui, int width, int height,
-                        int samples) {
+                        int samples, int windowWidth, int windowHeight) {
     stats_ = Stats{};
     if (!ready_ || !target_.Ensure(width, height, samples)) return;
     target_.Bind();
@@ -119,7 +119,9 @@ void GlRenderer::Render(const Scene& scene, const UiDrawList& ui, int width, int
         stats_.meshDrawCalls = meshPass_.drawCalls();
         stats_.blobShadows = blobPass_.count();
     }
-    uiPass_.Draw(ui, width, height, textures_);
+    target_.PresentTo(windowWidth, windowHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    uiPass_.Draw(ui, width, height, windowWidth, windowHeight, textures_);
     stats_.uiDrawCalls = uiPass_.drawCalls();
 
     // Uploads of meshes and textures that were freed this frame go now.

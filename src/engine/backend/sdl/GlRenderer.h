@@ -18,10 +18,11 @@ class Scene;
 
 namespace engine::gl {
 
-/// Draws a frame with OpenGL ES 3: every enabled camera of the scene in depth order (sky,
-/// opaque meshes, blob shadows, blended meshes, particles), then the overlay UI, into a
-/// multisampled target at the render resolution, which PresentTo scales onto the window.
-/// Needs a current GL context for its whole life.
+/// Draws a frame with OpenGL ES 3: every enabled camera of the scene in depth order (opaque
+/// meshes, sky, blob shadows, blended meshes, particles) into a multisampled target at the
+/// render resolution, scaled onto the window, then the overlay UI straight onto the window at
+/// its full resolution (crisp text even when the 3D picture is lowered, and no blending per
+/// sample). Needs a current GL context for its whole life.
 class GlRenderer {
   public:
     struct Stats {
@@ -41,12 +42,10 @@ class GlRenderer {
     bool Init();
     void Release();
 
-    /// Draws scene and UI into the render target of the given size.
-    void Render(const Scene& scene, const UiDrawList& ui, int width, int height, int samples);
-    /// Shows the last rendered picture on the window framebuffer, scaled to its size.
-    void PresentTo(int windowWidth, int windowHeight) {
-        target_.PresentTo(windowWidth, windowHeight);
-    }
+    /// Draws the scene at width x height pixels (the game's screen), scales it onto the window
+    /// framebuffer of windowWidth x windowHeight, and draws the UI over it.
+    void Render(const Scene& scene, const UiDrawList& ui, int width, int height, int samples,
+                int windowWidth, int windowHeight);
 
     const Stats& stats() const { return stats_; }
 

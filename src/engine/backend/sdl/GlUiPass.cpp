@@ -37,7 +37,8 @@ void GlUiPass::Release() {
     indexQuads_ = 0;
 }
 
-void GlUiPass::Draw(const UiDrawList& list, int width, int height, GlTextureCache& textures) {
+void GlUiPass::Draw(const UiDrawList& list, int screenWidth, int screenHeight, int viewportWidth,
+                    int viewportHeight, GlTextureCache& textures) {
     drawCalls_ = 0;
     if (list.quads.empty() || !program_.valid()) return;
     vertices_.clear();
@@ -70,10 +71,10 @@ void GlUiPass::Draw(const UiDrawList& list, int width, int height, GlTextureCach
     }
 
     program_.Use();
-    glUniform2f(uScreen_, float(width), float(height));
+    glUniform2f(uScreen_, float(screenWidth), float(screenHeight));
     glUniform1i(uTexture_, 0);
     glActiveTexture(GL_TEXTURE0);
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, viewportWidth, viewportHeight);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);

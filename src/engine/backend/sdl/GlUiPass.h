@@ -14,8 +14,10 @@ class GlUiPass {
   public:
     bool Init();
     void Release();
-    /// Draws over the whole target, whose size is the screen in pixels.
-    void Draw(const UiDrawList& list, int width, int height, GlTextureCache& textures);
+    /// Draws over the bound framebuffer of viewportWidth x viewportHeight pixels; the quads
+    /// are in screen pixels of a screenWidth x screenHeight screen, scaled to fit.
+    void Draw(const UiDrawList& list, int screenWidth, int screenHeight, int viewportWidth,
+              int viewportHeight, GlTextureCache& textures);
     int drawCalls() const { return drawCalls_; }
 
   private:

@@ -247,8 +247,8 @@ void SdlBackend::Present(Scene& scene) {
     ApplyResolutionRequest();
     uiList_.Clear();
     if (uiProvider_) uiProvider_(uiList_);
-    renderer_.Render(scene, uiList_, renderWidth_, renderHeight_, config_.msaaSamples);
-    renderer_.PresentTo(drawableWidth_, drawableHeight_);
+    renderer_.Render(scene, uiList_, renderWidth_, renderHeight_, config_.msaaSamples,
+                     drawableWidth_, drawableHeight_);
 
     if (!configShotDone_ && !config_.screenshotPath.empty() &&
         Time::time() >= config_.screenshotAtSeconds) {
