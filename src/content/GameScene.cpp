@@ -4,6 +4,9 @@
 #include "analytics/FirebaseManager.h"
 #include "analytics/FirebaseRemoteConfigManager.h"
 #include "camera/CameraManager.h"
+#include "engine/math/Euler.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "common/VolatileGameValues.h"
 #include "content/PrefabRegistry.h"
 #include "engine/core/Scene.h"
@@ -65,6 +68,14 @@ void BuildMainCamera(engine::Scene& scene) {
     auto* manager = camera->AddComponent<CameraManager>();
     manager->followPlayer = true;
     manager->camOffset = {0.0f, 10.0f, -14.0f};
+    // Looking forward and down at the board, so the courier stands in the lower third.
+    camera->SetRotation(engine::math::EulerToQuat({35.0f, 0.0f, 0.0f}));
+    camera->AddComponent<engine::Camera>()->fieldOfView = 50.0f;
+
+    // Warm sun from the upper left, behind the camera.
+    Node* sun = scene.CreateNode("Sun");
+    sun->SetRotation(engine::math::EulerToQuat({50.0f, 30.0f, 0.0f}));
+    sun->AddComponent<engine::Light>();
 }
 
 void BuildAlternateScenes(engine::Scene& scene) {
