@@ -71,7 +71,9 @@ void BuildMainCamera(engine::Scene& scene) {
     // Looking forward and down at the board, so the courier stands in the lower third.
     camera->SetRotation(engine::math::EulerToQuat({35.0f, 0.0f, 0.0f}));
     camera->AddComponent<engine::Camera>()->fieldOfView = 50.0f;
+}
 
+void BuildSun(engine::Scene& scene) {
     // Warm sun from the upper left, behind the camera.
     Node* sun = scene.CreateNode("Sun");
     sun->SetRotation(engine::math::EulerToQuat({50.0f, 30.0f, 0.0f}));
@@ -118,6 +120,7 @@ void BuildScene(engine::Scene& scene, const ContentOptions& options) {
     Node* persistent = scene.CreateNode("GameValues");
     persistent->AddComponent<GameValues>();
     persistent->AddComponent<FirebaseRemoteConfigManager>();
+    BuildSun(scene);
 }
 
 }  // namespace content

@@ -27,7 +27,7 @@ TEST(GameScene, TheWellKnownRootsStandInOrderWithTheirComponents) {
     EXPECT_EQ(roots,
               (std::vector<std::string>{"RuntimeScripts", "SaveLoadLevels", "Level",
                                         "OverlayCanvas", "Main Camera", "AudioVibManagers",
-                                        "AnalyticsManager", "AlternateScenes", "GameValues"}));
+                                        "AnalyticsManager", "AlternateScenes", "GameValues", "Sun"}));
     EXPECT_NE(g.On<HelperMethods>("RuntimeScripts"), nullptr);
     EXPECT_NE(g.On<LevelSaveLoad>("SaveLoadLevels"), nullptr);
     EXPECT_NE(g.On<LoadPrefabs>("SaveLoadLevels")->coasterPathCorksScrew1, nullptr);
