@@ -74,6 +74,7 @@ void GlRenderer::Render(const Scene& scene, const UiDrawList& ui, int width, int
     stats_ = Stats{};
     if (!ready_ || !target_.Ensure(width, height, samples)) return;
     target_.Bind();
+    stats_.samples = target_.samples();
 
     std::vector<const Camera*> cameras;
     for (const Camera* c : Camera::allCameras()) {
