@@ -33,8 +33,8 @@ bool GlRenderer::Init() {
     return true;
 }
 
+// Every part frees only what it holds, so this is safe after a half-done Init and twice over.
 void GlRenderer::Release() {
-    if (!ready_ && emptyVao_ == 0) return;
     meshPass_.Release();
     blobPass_.Release();
     particlePass_.Release();
