@@ -243,6 +243,7 @@ void RunRenderBench(benchmark::State& state, bool uniqueMeshes) {
     SdlBackendConfig config;
     config.framePacing = false;
     config.vsync = false;
+    // PARCELHOP_BENCH_MSAA=0 measures without multisampling, for comparison.
     if (const char* m = std::getenv("PARCELHOP_BENCH_MSAA")) config.msaaSamples = std::atoi(m);
     if (!backend.Init(config)) {
         state.SkipWithError("no GL context (SDL offscreen driver)");
@@ -282,7 +283,7 @@ void RunRenderBench(benchmark::State& state, bool uniqueMeshes) {
     state.counters["ui_quads"] = double(ui.size());
     state.counters["mesh_draws"] = s.meshDrawCalls;
     state.counters["ui_draws"] = s.uiDrawCalls;
-    state.counters["cpu_threads"] = 0;  // llvmpipe rasterises on its own threads
+    state.counters["msaa"] = s.samples;
     state.SetLabel(uniqueMeshes ? "every renderer its own mesh" : "shared template meshes");
 }
 

@@ -19,9 +19,11 @@ class ComponentRegistry {
     }
 
   private:
+    // Never destroyed, so a component that outlives static destruction (a scene held in a
+    // static) can still remove itself.
     static std::vector<T*>& items() {
-        static std::vector<T*> list;
-        return list;
+        static auto* list = new std::vector<T*>();
+        return *list;
     }
 };
 

@@ -31,10 +31,26 @@ bool GlRenderTarget::Ensure(int width, int height, int samples) {
     if (samples == 1) samples = 0;
     if (fbo_ && width == width_ && height == height_ && samples == samples_) return true;
     Release();
+    // Matching the window's format lets the samples resolve straight onto the window, saving
+    // a full-screen copy per frame (a multisample resolve needs identical formats).
+    GLint r = 0, g = 0, b = 0, a = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK,
+                                          GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, &r);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK,
+                                          GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE, &g);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK,
+                                          GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE, &b);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK,
+                                          GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &a);
+    const bool rgb8 = r == 8 && g == 8 && b == 8;
+    const GLenum format = rgb8 && a == 0 ? GL_RGB8 : GL_RGBA8;
+    directResolve_ = rgb8 && (a == 0 || a == 8);
+    glGetError();  // a driver that cannot tell leaves an error behind; the fallback copes
 
     glGenRenderbuffers(1, &color_);
     glBindRenderbuffer(GL_RENDERBUFFER, color_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
     glGenRenderbuffers(1, &depth_);
     glBindRenderbuffer(GL_RENDERBUFFER, depth_);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
@@ -49,7 +65,7 @@ bool GlRenderTarget::Ensure(int width, int height, int samples) {
         // and into a buffer of its own format.
         glGenRenderbuffers(1, &resolveColor_);
         glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
         glGenFramebuffers(1, &resolveFbo_);
         glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
@@ -67,7 +83,8 @@ bool GlRenderTarget::Ensure(int width, int height, int samples) {
     height_ = height;
     samples_ = samples;
     Debug::Log("GL: drawing at " + std::to_string(width) + "x" + std::to_string(height) + ", " +
-               std::to_string(samples) + "x multisampling");
+               std::to_string(samples) + "x multisampling" +
+               (directResolve_ ? ", resolved onto the window" : ""));
     return true;
 }
 
@@ -77,6 +94,19 @@ void GlRenderTarget::Bind() const {
 }
 
 void GlRenderTarget::PresentTo(int windowWidth, int windowHeight) {
+    const bool same = windowWidth == width_ && windowHeight == height_;
+    if (samples_ > 0 && same && directResolve_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        if (glGetError() == GL_NO_ERROR) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            return;
+        }
+        Debug::Log("GL: the window does not take a direct resolve; copying through a buffer");
+        directResolve_ = false;
+    }
     GLuint source = fbo_;
     if (samples_ > 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
@@ -87,7 +117,6 @@ void GlRenderTarget::PresentTo(int windowWidth, int windowHeight) {
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    const bool same = windowWidth == width_ && windowHeight == height_;
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
                       same ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

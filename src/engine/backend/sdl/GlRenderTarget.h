@@ -43,6 +43,7 @@ class GlRenderTarget {
     int width_ = 0;
     int height_ = 0;
     int samples_ = 0;
+    bool directResolve_ = false;
 };
 
 }  // namespace engine::gl

@@ -33,8 +33,8 @@ bool GlRenderer::Init() {
     return true;
 }
 
+// Every part frees only what it holds, so this is safe after a half-done Init and twice over.
 void GlRenderer::Release() {
-    if (!ready_ && emptyVao_ == 0) return;
     meshPass_.Release();
     blobPass_.Release();
     particlePass_.Release();
@@ -74,6 +74,7 @@ void GlRenderer::Render(const Scene& scene, const UiDrawList& ui, int width, int
     stats_ = Stats{};
     if (!ready_ || !target_.Ensure(width, height, samples)) return;
     target_.Bind();
+    stats_.samples = target_.samples();
 
     std::vector<const Camera*> cameras;
     for (const Camera* c : Camera::allCameras()) {

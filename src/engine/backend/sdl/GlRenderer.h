@@ -27,6 +27,7 @@ class GlRenderer {
   public:
     struct Stats {
         int cameras = 0;
+        int samples = 0;  ///< multisampling of the 3D picture
         int meshDrawCalls = 0;
         int uiDrawCalls = 0;
         std::size_t particles = 0;

@@ -288,6 +288,14 @@ TEST_F(SdlBackendTest, LoweredResolutionIsScaledUpToTheWindow) {
     Camera* cam = AddCamera();
     AddMesh("Cube", MeshPrimitives::Box({2, 2, 2}, {Palette::kMeshU, 0}), {0, 1, 0}, 0.125f, 1.0f);
 
+    // A UI quad in the lowered screen's pixels covers twice as many window pixels.
+    backend_.SetUiProvider([](UiDrawList& list) {
+        UiQuad q;
+        q.corners[0] = {10, 10}, q.corners[1] = {60, 10}, q.corners[2] = {60, 60},
+        q.corners[3] = {10, 60};
+        q.color = glm::vec4(1, 0, 1, 1);
+        list.quads.push_back(q);
+    });
     Screen::SetResolution(270, 480, false);
     backend_.RequestScreenshot("");
     Frame();
@@ -302,6 +310,8 @@ TEST_F(SdlBackendTest, LoweredResolutionIsScaledUpToTheWindow) {
     const Rgb top = Pixel(glm::vec2(s) * 2.0f);
     EXPECT_TRUE(Same(NearestInteractive(top), kBlue)) << Name(top);
     EXPECT_LT(Distance(Pixel({270, 940}), SkyAt(940, 960)), 8);
+    EXPECT_TRUE(Same(Pixel({110, 110}), Rgb{255, 0, 255})) << Name(Pixel({110, 110}));
+    EXPECT_FALSE(Same(Pixel({130, 130}), Rgb{255, 0, 255}));
 }
 
 TEST_F(SdlBackendTest, EventsReachInputAndScreen) {
