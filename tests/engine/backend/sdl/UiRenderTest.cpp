@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+// Mesa keeps allocations it never frees; what it allocates while we drive it is its own.
+#define PLATFORM_ALLOCATIONS __lsan::ScopedDisabler platformAllocations
+#else
+#define PLATFORM_ALLOCATIONS
+#endif
+
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Screen.h"
+#include "engine/platform/Application.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/ui/BuildUiDrawList.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprites.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiParticles.h"
+
+using namespace engine;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+int Distance(Rgb a, Rgb b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+// The overlay drawn for real: a canvas with a label, an image and a UI particle burst, through
+// the UI module's draw list and the GL renderer, read back from the offscreen driver.
+class UiRenderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ =
+            std::filesystem::temp_directory_path() / ("parcelhop-ui-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("HOME", dir_.c_str(), 1);
+        setenv("XDG_CACHE_HOME", dir_.c_str(), 1);
+        Screen::Reset();
+        RenderSettings::Reset();
+        Application::SetTargetFrameRate(60);
+    }
+    void TearDown() override {
+        {
+            PLATFORM_ALLOCATIONS;
+            backend_.Shutdown();
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    bool Open() {
+        Debug::Capture log;
+        SdlBackendConfig config;
+        config.framePacing = false;
+        PLATFORM_ALLOCATIONS;
+        if (backend_.Init(config)) return true;
+        skip_ = log.lines().empty() ? "unknown" : log.lines().back();
+        return false;
+    }
+    Node* Rect(const char* name, glm::vec2 centre, glm::vec2 size) {
+        Node* n = scene_.CreateNode(name, canvasNode_);
+        n->AddComponent<RectTransform>()->Set(glm::vec2(0), glm::vec2(0), glm::vec2(0.5f), centre,
+                                              size);
+        return n;
+    }
+    Rgb Pixel(glm::vec2 screen) const {
+        const int w = backend_.lastScreenshotWidth(), h = backend_.lastScreenshotHeight();
+        const int x = std::clamp(int(screen.x), 0, w - 1);
+        const int y = std::clamp(h - 1 - int(screen.y), 0, h - 1);
+        const auto* p = backend_.lastScreenshot().data() +
+                        (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4;
+        return Rgb{p[0], p[1], p[2]};
+    }
+
+    std::filesystem::path dir_;
+    std::string skip_;
+    SdlBackend backend_;
+    Scene scene_;
+    Node* canvasNode_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(UiRenderTest, LabelImageAndUiParticlesAreDrawnWhereTheyStand) {
+    if (!Open()) GTEST_SKIP() << "no GL context with the offscreen driver: " << skip_;
+    // No camera: everything that is not UI is the clear colour.
+    canvasNode_ = scene_.CreateNode("OverlayCanvas");
+    RectTransform::Ensure(canvasNode_);
+    canvasNode_->AddComponent<Canvas>();  // 540x960 window: scale factor 0.5
+
+    // Canvas units are twice the pixels: a 200-unit image is 100 px wide.
+    auto* image = Rect("Image", {540, 1400}, {200, 200})->AddComponent<Image>();
+    image->SetColor(glm::vec4(1.0f, 0.58f, 0.0f, 1.0f));
+
+    auto* label = Rect("Label", {540, 900}, {900, 200})->AddComponent<Text>();
+    label->SetText("LEVEL 12");
+    label->SetFontSize(150);
+    label->SetColor(glm::vec4(0.1f, 0.1f, 0.2f, 1.0f));
+    label->SetAlignment(TextAnchor::MiddleCenter);
+
+    Node* burstNode = Rect("Burst", {540, 400}, {10, 10});
+    auto* burst = burstNode->AddComponent<ParticleSystem>();
+    burst->main.startColor = MinMaxGradient{glm::vec4(0.0f, 0.9f, 0.2f, 1.0f)};
+    burst->main.startSize = MinMaxCurve{40.0f};
+    burst->main.startSpeed = MinMaxCurve{0.0f};
+    burst->main.startLifetime = MinMaxCurve{5.0f};
+    burst->renderer.blend = BlendMode::Alpha;
+    burst->renderer.texture = Sprites::RoundedRect(4).texture;  // a solid square, easy to hit
+    auto* uiParticles = burstNode->AddComponent<UiParticles>();
+    uiParticles->scale = 2.0f;
+    burst->Emit(1);
+
+    backend_.SetUiProvider([&](UiDrawList& list) { BuildUiDrawList(scene_, list); });
+    backend_.RequestScreenshot("");
+    {
+        PLATFORM_ALLOCATIONS;
+        ASSERT_TRUE(backend_.PollInput());
+        scene_.RunFrame(1.0f / 60.0f, [&] { backend_.Present(scene_); });
+    }
+    ASSERT_EQ(backend_.screenshotsTaken(), 1);
+    EXPECT_FALSE(burst->renderer.enabled) << "the 3D pass must leave UI particles alone";
+
+    const Rgb orange{255, 148, 0};
+    EXPECT_LT(Distance(Pixel({270, 700}), orange), 12);   // image centre (1400 units = 700 px)
+    EXPECT_GT(Distance(Pixel({270, 760}), orange), 100);  // just above its 100 px square
+
+    // Nothing is drawn at the left edge, so it shows the sky at each height.
+    auto sky = [&](float y) { return Pixel({5.0f, y}); };
+    // The label: dark glyph pixels and background pixels both inside its box, none beyond.
+    int glyph = 0, plain = 0;
+    for (int y = 420; y < 480; y += 2) {
+        for (int x = 60; x < 480; x += 2) {
+            (Distance(Pixel({float(x), float(y)}), Rgb{26, 26, 51}) < 60 ? glyph : plain)++;
+        }
+    }
+    EXPECT_GT(glyph, 100);
+    EXPECT_GT(plain, glyph);
+    EXPECT_LT(Distance(Pixel({270, 560}), sky(560)), 10);  // between the label and the image
+
+    // The burst: one 40-unit particle × (0.5 canvas × 2 scale) = 40 local units = 20 px square.
+    EXPECT_LT(Distance(Pixel({270, 200}), Rgb{0, 230, 51}), 40);
+    EXPECT_LT(Distance(Pixel({278, 200}), Rgb{0, 230, 51}), 40);  // 8 px out: still inside
+    EXPECT_LT(Distance(Pixel({286, 200}), sky(200)), 10);         // 16 px out: beyond it
+    EXPECT_LT(Distance(Pixel({270, 240}), sky(240)), 10);
+}
