@@ -22,7 +22,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Sprites.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiParticles.h"
 
@@ -117,7 +116,10 @@ TEST_F(UiRenderTest, LabelImageAndUiParticlesAreDrawnWhereTheyStand) {
     burst->main.startSpeed = MinMaxCurve{0.0f};
     burst->main.startLifetime = MinMaxCurve{5.0f};
     burst->renderer.blend = BlendMode::Alpha;
-    burst->renderer.texture = Sprites::RoundedRect(4).texture;  // a solid square, easy to hit
+    auto white = std::make_shared<Texture>();  // a solid square, so its edges can be measured
+    white->Resize(4, 4);
+    std::fill(white->pixels.begin(), white->pixels.end(), std::uint8_t{255});
+    burst->renderer.texture = white;
     auto* uiParticles = burstNode->AddComponent<UiParticles>();
     uiParticles->scale = 2.0f;
     burst->Emit(1);
