@@ -198,7 +198,7 @@ void BuildPaintCan(Node& root) {
 void BuildPackage(Node& root) {
     Touchable(root, LevelObjectType::package, TriggerColliderType::package, {0.5f, 1.0f, 0.5f});
     Node* meshes = ChildAt(root, "Meshes");
-    constexpr vec3 kSize{0.34f, 0.22f, 0.28f};
+    constexpr vec3 kSize{0.4f, 0.24f, 0.32f};
     const float cy = kSize.y * 0.5f + 0.01f;
 
     MeshBuilder box;

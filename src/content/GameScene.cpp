@@ -72,9 +72,9 @@ void BuildMainCamera(engine::Scene& scene) {
     camera->SetTag("MainCamera");
     camera->SetPosition({0.0f, 10.0f, -14.0f});
     // Looking down the board at the courier, who stands in the lower third of the picture.
-    camera->SetRotation(engine::math::EulerToQuat({33.0f, 0.0f, 0.0f}));
+    camera->SetRotation(engine::math::EulerToQuat({27.0f, 0.0f, 0.0f}));
     if (!camera->GetComponent<engine::Camera>())
-        camera->AddComponent<engine::Camera>()->fieldOfView = 38.0f;
+        camera->AddComponent<engine::Camera>()->fieldOfView = 32.0f;
     auto* manager = camera->AddComponent<CameraManager>();
     manager->followPlayer = true;
     manager->camOffset = {0.0f, 10.0f, -14.0f};
