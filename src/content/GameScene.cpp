@@ -3,13 +3,15 @@
 #include "analytics/AnalyticsManager.h"
 #include "analytics/FirebaseManager.h"
 #include "analytics/FirebaseRemoteConfigManager.h"
+#include "audio/AudioManager.h"
+#include "audio/VibrationManager.h"
 #include "camera/CameraManager.h"
-#include "engine/math/Euler.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Light.h"
 #include "common/VolatileGameValues.h"
 #include "content/PrefabRegistry.h"
 #include "engine/core/Scene.h"
+#include "engine/math/Euler.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "flow/GameManager.h"
 #include "flow/HelperMethods.h"
 #include "level/LevelOrders.h"
@@ -18,6 +20,7 @@
 #include "menus/GameMenuManager.h"
 #include "menus/GameTopBannerManager.h"
 #include "menus/LoadingScreenManager.h"
+#include "player/TouchHandler.h"
 #include "save/GameValues.h"
 
 namespace content {
@@ -60,24 +63,21 @@ void BuildOverlay(engine::Scene& scene) {
     menus->startLevelContainer = start;
     menus->skinsMenuContainer = skins;
     menus->messageMenuContainer = message;
+    // Swipes start where the menus are not; the handler finds the menus when it is created.
+    overlay->AddComponent<TouchHandler>();
 }
 
 void BuildMainCamera(engine::Scene& scene) {
     Node* camera = scene.CreateNode("Main Camera");
+    camera->SetTag("MainCamera");
     camera->SetPosition({0.0f, 10.0f, -14.0f});
+    // Looking down the board at the courier, who stands in the lower third of the picture.
+    camera->SetRotation(engine::math::EulerToQuat({27.0f, 0.0f, 0.0f}));
+    if (!camera->GetComponent<engine::Camera>())
+        camera->AddComponent<engine::Camera>()->fieldOfView = 32.0f;
     auto* manager = camera->AddComponent<CameraManager>();
     manager->followPlayer = true;
     manager->camOffset = {0.0f, 10.0f, -14.0f};
-    // Looking forward and down at the board, so the courier stands in the lower third.
-    camera->SetRotation(engine::math::EulerToQuat({35.0f, 0.0f, 0.0f}));
-    camera->AddComponent<engine::Camera>()->fieldOfView = 50.0f;
-}
-
-void BuildSun(engine::Scene& scene) {
-    // Warm sun from the upper left, behind the camera.
-    Node* sun = scene.CreateNode("Sun");
-    sun->SetRotation(engine::math::EulerToQuat({50.0f, 30.0f, 0.0f}));
-    sun->AddComponent<engine::Light>();
 }
 
 void BuildAlternateScenes(engine::Scene& scene) {
@@ -111,7 +111,13 @@ void BuildScene(engine::Scene& scene, const ContentOptions& options) {
 
     BuildOverlay(scene);
     BuildMainCamera(scene);
-    scene.CreateNode("AudioVibManagers");
+    Node* audioVib = scene.CreateNode("AudioVibManagers");
+    audioVib->AddComponent<AudioManager>();
+    audioVib->AddComponent<VibrationManager>();
+    // Warm sun from the upper left.
+    Node* sun = scene.CreateNode("Directional Light");
+    sun->SetRotation(engine::math::EulerToQuat({50.0f, 35.0f, 0.0f}));
+    sun->AddComponent<engine::Light>();
     Node* analytics = scene.CreateNode("AnalyticsManager");
     analytics->AddComponent<AnalyticsManager>();
     analytics->AddComponent<FirebaseManager>();
@@ -120,7 +126,6 @@ void BuildScene(engine::Scene& scene, const ContentOptions& options) {
     Node* persistent = scene.CreateNode("GameValues");
     persistent->AddComponent<GameValues>();
     persistent->AddComponent<FirebaseRemoteConfigManager>();
-    BuildSun(scene);
 }
 
 }  // namespace content

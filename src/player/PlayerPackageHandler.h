@@ -14,6 +14,12 @@ class PlayerPackageHandler : public engine::Component {
     std::int32_t packagesDelivered = 0;
     std::int32_t packagesHeld = 0;
 
+    static constexpr float startingPackageHeight = 0.0f;
+    static constexpr float packageHeight = 0.25f;
+
+    /// Takes a package off the board onto the top of the stack: its collider off, marked as
+    /// picked up, under packageContainer, unturned, at packagesHeld × packageHeight.
+    void MovePackageToPlayer(engine::Node* package);
     /// Empty-handed for a new level: counts to 0, carried packages destroyed.
     void ResetPackageHandler();
 };
