@@ -5,18 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-// Mesa's software driver keeps caches it never frees and is unloaded before the leak check
-// could name it; what SDL and Mesa allocate while we drive them is theirs. Memory errors are
-// still caught there, and our own code is leak-checked by every other test.
-#define PLATFORM_ALLOCATIONS __lsan::ScopedDisabler platformAllocations
-#else
-#define PLATFORM_ALLOCATIONS
-#endif
 
 #include "content/Palette.h"
 #include "engine/backend/sdl/SdlBackend.h"
+#include "support/OffscreenGl.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -74,12 +66,7 @@ std::string Name(Rgb c) {
 class SdlBackendTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("parcelhop-render-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("HOME", dir_.c_str(), 1);
-        setenv("XDG_CACHE_HOME", dir_.c_str(), 1);
+        dir_ = testing_support::UseOffscreenVideo("parcelhop-render-");
         Screen::Reset();
         RenderSettings::Reset();
         Application::SetTargetFrameRate(60);

@@ -3,14 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-// Mesa keeps allocations it never frees; what it allocates while we drive it is its own.
-#define PLATFORM_ALLOCATIONS __lsan::ScopedDisabler platformAllocations
-#else
-#define PLATFORM_ALLOCATIONS
-#endif
-
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Scene.h"
@@ -24,6 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiParticles.h"
+#include "support/OffscreenGl.h"
 
 using namespace engine;
 
@@ -41,12 +34,7 @@ int Distance(Rgb a, Rgb b) {
 class UiRenderTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ =
-            std::filesystem::temp_directory_path() / ("parcelhop-ui-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("HOME", dir_.c_str(), 1);
-        setenv("XDG_CACHE_HOME", dir_.c_str(), 1);
+        dir_ = testing_support::UseOffscreenVideo("parcelhop-ui-");
         Screen::Reset();
         RenderSettings::Reset();
         Application::SetTargetFrameRate(60);
