@@ -20,7 +20,10 @@ GameTopBannerManager* GameMenuManager::banner() const {
 
 void GameMenuManager::ShowStartLevel() {
     startMenuShown = true;
-    if (auto* b = banner()) b->EnableTopBannerObjects(true, true, true, true);
+    if (auto* b = banner()) {
+        b->EnableTopBannerObjects(true, true, true, true);
+        b->ResetLevelBarProgress();
+    }
 }
 
 void GameMenuManager::ShowEndLevel(bool show, std::int32_t packagesDelivered) {
