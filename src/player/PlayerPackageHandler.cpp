@@ -206,6 +206,8 @@ engine::Routine PlayerPackageHandler::DeliverPackagesCoroutine() {
 }
 
 void PlayerPackageHandler::EndLevel() {
+    engine::Debug::Log("Delivery: " + std::to_string(packagesDelivered) +
+                       " packages delivered, the level ends");
     HelperMethods* h = helpers();
     if (CameraManager* camera = h ? h->GetMainCamera() : nullptr)
         camera->SetCamZOffset(kEndCamZOffset, kEndCamZSeconds);
