@@ -7,9 +7,12 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/math/Angles.h"
 #include "flow/GameManager.h"
 #include "menus/GameMenuManager.h"
 #include "menus/LoadingScreenManager.h"
+#include "objects/GateController.h"
+#include "objects/PackageController.h"
 #include "player/PlayerController.h"
 #include "player/PlayerPackageHandler.h"
 #include "save/GameValues.h"
@@ -35,9 +38,16 @@ json Player(const engine::Scene& scene) {
         out["underPlayerControl"] = pc->underPlayerControl;
         out["animatorState"] = pc->animatorState();
     }
+    if (auto* pc = player->GetComponent<PlayerController>())
+        out["moveDir"] = {pc->playerMoveDir.x, pc->playerMoveDir.y, pc->playerMoveDir.z};
     if (auto* packages = player->GetComponent<PlayerPackageHandler>()) {
         out["packagesHeld"] = packages->packagesHeld;
         out["packagesDelivered"] = packages->packagesDelivered;
+        json heights = json::array();
+        if (engine::Node* stack = packages->packageContainer.get())
+            for (const auto& c : stack->children())
+                heights.push_back(c->localPosition().y);
+        out["packageHeights"] = heights;
     }
     return out;
 }
@@ -100,6 +110,27 @@ void AddLevel(const engine::Scene& scene, const GameManager* game, json& out) {
     out["terrainTileCounts"] = terrain;
 }
 
+// The board objects by name: each gate's wing angles (signed degrees) and each package's
+// colour, wherever it is (on the board or on the courier's back).
+json Board(const engine::Scene& scene) {
+    json gates = json::object();
+    json packages = json::object();
+    engine::Node* level = scene.FindRoot("Level");
+    if (!level) return {{"gates", gates}, {"packages", packages}};
+    for (GateController* g : level->GetComponentsInChildren<GateController>(true)) {
+        json wings = json::array();
+        for (const char* wing : {"Meshes/GateDoor1", "Meshes/GateDoor2"}) {
+            engine::Node* n = g->node()->Find(wing);
+            wings.push_back(n ? engine::math::AngleDiff(0.0f, n->localEulerAngles().y) : 0.0f);
+        }
+        gates[g->node()->name()] = wings;
+    }
+    for (PackageController* p : level->GetComponentsInChildren<PackageController>(true))
+        packages[p->node()->name()] = {{"color", static_cast<int>(p->interactiveColor)},
+                                       {"pickedUp", p->packagePickedUp}};
+    return {{"gates", gates}, {"packages", packages}};
+}
+
 }  // namespace
 
 std::string StateSnapshot(const engine::Scene& scene) {
@@ -112,6 +143,7 @@ std::string StateSnapshot(const engine::Scene& scene) {
     out["gameValues"] = Values();
     out["menus"] = Menus(scene);
     AddLevel(scene, game, out);
+    out["board"] = Board(scene);
     return out.dump(2) + "\n";
 }
 

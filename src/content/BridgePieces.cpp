@@ -5,7 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "content/MeshBuilder.h"
-#include "content/PaletteMaterial.h"
+#include "content/MeshNodes.h"
 #include "engine/core/Scene.h"
 #include "objects/BridgeController.h"
 

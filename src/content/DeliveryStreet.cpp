@@ -8,11 +8,12 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "content/MeshBuilder.h"
-#include "content/PaletteMaterial.h"
+#include "content/MeshNodes.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Euler.h"
 #include "engine/render/Animator.h"
 #include "engine/render/AnimatorController.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ProceduralClips.h"
 #include "objects/InteractiveColorsHelper.h"

@@ -3,10 +3,15 @@
 #include "analytics/AnalyticsManager.h"
 #include "analytics/FirebaseManager.h"
 #include "analytics/FirebaseRemoteConfigManager.h"
+#include "audio/AudioManager.h"
+#include "audio/VibrationManager.h"
 #include "camera/CameraManager.h"
 #include "common/VolatileGameValues.h"
 #include "content/PrefabRegistry.h"
 #include "engine/core/Scene.h"
+#include "engine/math/Euler.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "flow/GameManager.h"
@@ -18,6 +23,7 @@
 #include "menus/GameTopBannerManager.h"
 #include "menus/LevelCompletionBar.h"
 #include "menus/LoadingScreenManager.h"
+#include "player/TouchHandler.h"
 #include "save/GameValues.h"
 
 namespace content {
@@ -63,11 +69,18 @@ void BuildOverlay(engine::Scene& scene) {
     menus->startLevelContainer = start;
     menus->skinsMenuContainer = skins;
     menus->messageMenuContainer = message;
+    // Swipes start where the menus are not; the handler finds the menus when it is created.
+    overlay->AddComponent<TouchHandler>();
 }
 
 void BuildMainCamera(engine::Scene& scene) {
     Node* camera = scene.CreateNode("Main Camera");
+    camera->SetTag("MainCamera");
     camera->SetPosition({0.0f, 10.0f, -14.0f});
+    // Looking down the board at the courier, who stands in the lower third of the picture.
+    camera->SetRotation(engine::math::EulerToQuat({27.0f, 0.0f, 0.0f}));
+    if (!camera->GetComponent<engine::Camera>())
+        camera->AddComponent<engine::Camera>()->fieldOfView = 32.0f;
     auto* manager = camera->AddComponent<CameraManager>();
     manager->followPlayer = true;
     manager->camOffset = {0.0f, 10.0f, -14.0f};
@@ -104,7 +117,13 @@ void BuildScene(engine::Scene& scene, const ContentOptions& options) {
 
     BuildOverlay(scene);
     BuildMainCamera(scene);
-    scene.CreateNode("AudioVibManagers");
+    Node* audioVib = scene.CreateNode("AudioVibManagers");
+    audioVib->AddComponent<AudioManager>();
+    audioVib->AddComponent<VibrationManager>();
+    // Warm sun from the upper left.
+    Node* sun = scene.CreateNode("Directional Light");
+    sun->SetRotation(engine::math::EulerToQuat({50.0f, 35.0f, 0.0f}));
+    sun->AddComponent<engine::Light>();
     Node* analytics = scene.CreateNode("AnalyticsManager");
     analytics->AddComponent<AnalyticsManager>();
     analytics->AddComponent<FirebaseManager>();

@@ -3,17 +3,15 @@
 #include "content/BridgePieces.h"
 #include "content/CoasterPieces.h"
 #include "content/DeliveryStreet.h"
+#include "content/MeshBuilder.h"
+#include "content/MeshNodes.h"
+#include "content/Palette.h"
 #include "engine/core/Scene.h"
-#include "engine/physics/Layers.h"
 #include "level/CoasterController.h"
 #include "level/SaveLevelObject.h"
 #include "level/TopLevelData.h"
+#include "objects/AnimatedMesh.h"
 #include "objects/BridgeController.h"
-#include "objects/GateController.h"
-#include "objects/PaintCanController.h"
-#include "objects/SwitchController.h"
-#include "player/PlayerController.h"
-#include "player/PlayerPackageHandler.h"
 #include "terrain/TerrainCreator.h"
 
 namespace content {
@@ -29,21 +27,38 @@ void Mark(Node& root, LevelObjectType type) {
     root.AddComponent<SaveLevelObject>()->levelObjectType = type;
 }
 
-// A tile's node stands where the courier stands; its model hangs below it.
-engine::TemplateRef Tile(const char* name, LevelObjectType type, const char* tag) {
-    return engine::MakeTemplate(name, [type, tag](Node& root) {
-        root.SetTag(tag);
-        Mark(root, type);
-        Child(root, "Models");
-    });
+// A path tile: a slightly bevelled sandy slab. A grass tile: a green block standing a little
+// higher, with darker sides.
+engine::MeshRef TileMesh(bool grass) {
+    static const engine::MeshRef meshes[2] = {
+        [] {
+            MeshBuilder b;
+            b.AddBevelledBox({0, -0.15f, 0}, {0.96f, 0.3f, 0.96f}, 0.05f, 1);
+            return b.Build("WalkTile");
+        }(),
+        [] {
+            MeshBuilder b;
+            b.AddBevelledBox({0, -0.2f, 0}, {1.0f, 0.6f, 1.0f}, 0.06f, 1);
+            return b.Build("GrassTile");
+        }()};
+    return meshes[grass ? 1 : 0];
 }
 
-// Board objects that the courier touches live on the "Interactive" layer.
-Node& Interactive(Node& root, LevelObjectType type) {
-    root.SetLayer(engine::Layers::kInteractive);
-    Mark(root, type);
-    Child(root, "Meshes");
-    return root;
+// A tile's node stands where the courier stands; its model hangs below it and glides after
+// the tile when a switch moves it.
+engine::TemplateRef Tile(const char* name, LevelObjectType type, const char* tag) {
+    const bool grass = type == LevelObjectType::grassTile;
+    return engine::MakeTemplate(name, [type, tag, grass](Node& root) {
+        root.SetTag(tag);
+        Mark(root, type);
+        Node* models = Child(root, "Models");
+        models->AddComponent<AnimatedMesh>();
+        AddMesh(*models, TileMesh(grass),
+                grass ? std::vector{PaletteMaterial(Palette::kGrassSide, "GrassSide"),
+                                    PaletteMaterial(Palette::kGrassTop, "GrassTop")}
+                      : std::vector{PaletteMaterial(Palette::kSandSide, "TileSide"),
+                                    PaletteMaterial(Palette::kSandTop, "TileTop")});
+    });
 }
 
 engine::TemplateRef Bridge(const char* name, BridgeType type) {
@@ -75,22 +90,6 @@ void AddLevelTemplates(PrefabRegistry& r) {
     r.Set("bridge", Bridge("Bridge", BridgeType::startEnd));
     r.Set("cornerBridge", Bridge("CornerBridge", BridgeType::corner));
     r.Set("bridgeStraight3", Bridge("BridgeStraight3", BridgeType::straight3));
-    r.Set("interactiveSwitch", engine::MakeTemplate("Switch", [](Node& root) {
-              Interactive(root, LevelObjectType::interactiveSwitch);
-              Child(*root.FindChild("Meshes"), "TreeSign");
-              root.AddComponent<SwitchController>();
-          }));
-    r.Set("gate", engine::MakeTemplate("Gate", [](Node& root) {
-              Interactive(root, LevelObjectType::gate);
-              root.AddComponent<GateController>();
-          }));
-    r.Set("paintCan", engine::MakeTemplate("PaintCan", [](Node& root) {
-              Interactive(root, LevelObjectType::paintCan);
-              root.AddComponent<PaintCanController>();
-          }));
-    r.Set("package", engine::MakeTemplate("Package", [](Node& root) {
-              Interactive(root, LevelObjectType::package);
-          }));
     r.Set("section", engine::MakeTemplate("Section", [](Node& root) {
               Mark(root, LevelObjectType::section);
               root.AddComponent<TerrainCreator>();
@@ -109,17 +108,6 @@ void AddLevelTemplates(PrefabRegistry& r) {
                                    "coasterPathWhoops0",    "coasterPathCorksScrew1"};
     for (int type = 0; type < kCoasterPieceCount; ++type)
         r.Set(coasterFields[type], CoasterPiece(static_cast<CoasterPathType>(type)));
-}
-
-void AddPlayerTemplate(PrefabRegistry& r) {
-    r.Set("player", engine::MakeTemplate("Player", [](Node& root) {
-              root.SetTag("Player");
-              Node* meshes = Child(root, "Meshes");
-              Child(*meshes, "Stickman");
-              Node* packages = Child(root, "PackageContainer");
-              root.AddComponent<PlayerController>();
-              root.AddComponent<PlayerPackageHandler>()->packageContainer = packages;
-          }));
 }
 
 }  // namespace content

@@ -4,9 +4,8 @@
 
 namespace content {
 
-/// Adds the level templates (tiles, containers, sections, objects, coaster pieces) and the
-/// courier to the registry.
+/// Adds the level templates (tiles, containers, sections, bridges, the street, coaster pieces)
+/// to the registry.
 void AddLevelTemplates(PrefabRegistry& registry);
-void AddPlayerTemplate(PrefabRegistry& registry);
 
 }  // namespace content

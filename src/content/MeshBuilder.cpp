@@ -200,4 +200,73 @@ engine::MeshRef MeshBuilder::Build(std::string name) const {
     return mesh;
 }
 
+void MeshBuilder::AddSmoothTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 na,
+                                    glm::vec3 nb, glm::vec3 nc, glm::vec3 faceNormal) {
+    if (glm::dot(glm::cross(b - a, c - a), faceNormal) < 0.0f) {
+        std::swap(b, c);
+        std::swap(nb, nc);
+    }
+    const std::uint32_t ia = AddVertex(a, na);
+    const std::uint32_t ib = AddVertex(b, nb);
+    const std::uint32_t ic = AddVertex(c, nc);
+    AddIndices(ia, ib, ic);
+}
+
+void MeshBuilder::AddSphere(glm::vec3 center, float radius, int rings, int segments) {
+    const int nr = std::max(3, rings);
+    const int ns = std::max(3, segments);
+    constexpr float kPi = 3.14159265359f;
+    auto dir = [&](int r, int s) {
+        const float theta = kPi * static_cast<float>(r) / static_cast<float>(nr);
+        const float phi = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(ns);
+        return glm::vec3(std::sin(theta) * std::cos(phi), std::cos(theta),
+                         std::sin(theta) * std::sin(phi));
+    };
+    for (int r = 0; r < nr; ++r) {
+        for (int s = 0; s < ns; ++s) {
+            const glm::vec3 d00 = dir(r, s), d01 = dir(r, s + 1);
+            const glm::vec3 d10 = dir(r + 1, s), d11 = dir(r + 1, s + 1);
+            const glm::vec3 face = SafeNormalize(d00 + d01 + d10 + d11, d00);
+            // The poles' quads collapse to one triangle each.
+            if (r > 0)
+                AddSmoothTriangle(center + d00 * radius, center + d01 * radius,
+                                  center + d11 * radius, d00, d01, d11, face);
+            if (r < nr - 1)
+                AddSmoothTriangle(center + d00 * radius, center + d11 * radius,
+                                  center + d10 * radius, d00, d11, d10, face);
+        }
+    }
+}
+
+void MeshBuilder::AddCapsule(glm::vec3 a, glm::vec3 b, float radius, int segments) {
+    AddCylinder(a, b, radius, segments, false);
+    AddSphere(a, radius, std::max(4, segments / 2 + 1), segments);
+    AddSphere(b, radius, std::max(4, segments / 2 + 1), segments);
+}
+
+void MeshBuilder::AddCone(glm::vec3 base, glm::vec3 tip, float radius, int segments) {
+    const glm::vec3 axisDir = SafeNormalize(tip - base, glm::vec3(0, 1, 0));
+    const glm::vec3 other = std::abs(axisDir.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+    const glm::vec3 side = glm::normalize(glm::cross(axisDir, other));
+    const glm::vec3 side2 = glm::cross(axisDir, side);
+    const int n = std::max(3, segments);
+    constexpr float kTwoPi = 6.28318530718f;
+    const float height = glm::length(tip - base);
+    auto ring = [&](int i) {
+        const float ang = kTwoPi * static_cast<float>(i) / static_cast<float>(n);
+        return side * std::cos(ang) + side2 * std::sin(ang);
+    };
+    // The side normal leans up by the cone's slope.
+    auto normal = [&](glm::vec3 r) {
+        return SafeNormalize(r * height + axisDir * radius, axisDir);
+    };
+    for (int i = 0; i < n; ++i) {
+        const glm::vec3 r0 = ring(i), r1 = ring(i + 1);
+        const glm::vec3 n0 = normal(r0), n1 = normal(r1);
+        const glm::vec3 nt = SafeNormalize(n0 + n1, axisDir);
+        AddSmoothTriangle(base + r0 * radius, base + r1 * radius, tip, n0, n1, nt, nt);
+        AddTriangle(base, base + r0 * radius, base + r1 * radius, -axisDir);
+    }
+}
+
 }  // namespace content

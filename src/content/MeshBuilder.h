@@ -43,6 +43,13 @@ class MeshBuilder {
     /// A round rod from a to b with smooth sides and flat caps, segments around (at least 3).
     void AddCylinder(glm::vec3 a, glm::vec3 b, float radius, int segments = 8, bool caps = true);
 
+    /// A smooth sphere of rings × segments quads (at least 3 × 3).
+    void AddSphere(glm::vec3 center, float radius, int rings = 8, int segments = 12);
+    /// A rod from a to b with half-sphere ends: a smooth limb.
+    void AddCapsule(glm::vec3 a, glm::vec3 b, float radius, int segments = 8);
+    /// A cone from a disc of radius round base up to tip, with smooth sides and a flat base.
+    void AddCone(glm::vec3 base, glm::vec3 tip, float radius, int segments = 10);
+
     bool empty() const { return vertices_.empty(); }
     std::size_t vertexCount() const { return vertices_.size(); }
     /// A new mesh of everything added, with bounds. The builder keeps its contents.
@@ -51,6 +58,9 @@ class MeshBuilder {
   private:
     std::uint32_t AddVertex(glm::vec3 p, glm::vec3 n);
     void AddIndices(std::uint32_t a, std::uint32_t b, std::uint32_t c);
+    // A triangle with its own normal per corner, wound to face along faceNormal.
+    void AddSmoothTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 na, glm::vec3 nb,
+                           glm::vec3 nc, glm::vec3 faceNormal);
 
     std::vector<glm::vec3> vertices_;
     std::vector<glm::vec3> normals_;

@@ -1,6 +1,8 @@
 #include "content/PrefabRegistry.h"
 
+#include "content/BoardObjectTemplates.h"
 #include "content/LevelTemplates.h"
+#include "content/PlayerTemplate.h"
 #include "level/LoadPrefabs.h"
 
 namespace content {
@@ -8,6 +10,7 @@ namespace content {
 PrefabRegistry PrefabRegistry::Standard() {
     PrefabRegistry registry;
     AddLevelTemplates(registry);
+    AddBoardObjectTemplates(registry);
     AddPlayerTemplate(registry);
     return registry;
 }

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "analytics/AnalyticsManager.h"
+#include "audio/AudioManager.h"
+#include "audio/VibrationManager.h"
 #include "camera/CameraManager.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -41,6 +43,11 @@ CameraManager* HelperMethods::GetMainCamera() const {
 
 engine::Node* HelperMethods::GetVibAudioXform() const {
     return Root("AudioVibManagers");
+}
+
+HelperMethods::AudioVibControllers HelperMethods::GetAudioVibControllers() const {
+    engine::Node* node = GetVibAudioXform();
+    return {ComponentOf<AudioManager>(node), ComponentOf<VibrationManager>(node)};
 }
 
 AnalyticsManager* HelperMethods::GetAnalyticsManager() const {

@@ -39,6 +39,9 @@ class HelperMethods : public engine::Component {
     /// The camera manager of "Main Camera".
     CameraManager* GetMainCamera() const;
     engine::Node* GetVibAudioXform() const;
+    /// A new record with the AudioManager and VibrationManager of "AudioVibManagers" (either
+    /// may be nullptr).
+    AudioVibControllers GetAudioVibControllers() const;
     AnalyticsManager* GetAnalyticsManager() const;
     /// The level container's direct child "Player".
     engine::Node* GetPlayerXform() const;

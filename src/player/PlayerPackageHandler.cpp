@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/AudioManager.h"
+#include "audio/VibrationManager.h"
 #include "camera/CameraManager.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Scene.h"
@@ -18,6 +20,8 @@
 #include "flow/HelperMethods.h"
 #include "menus/GameMenuManager.h"
 #include "menus/LevelCompletionBar.h"
+#include "objects/PackageController.h"
+#include "player/PlayerController.h"
 
 namespace {
 
@@ -75,14 +79,19 @@ void PlayerPackageHandler::MovePackageToPlayer(engine::Node* package) {
     engine::Node* container = packageContainer.get();
     if (!package || !container) return;
     if (auto* collider = package->GetComponent<engine::BoxCollider>()) collider->SetEnabled(false);
-    // TODO(board merge): packageController->packagePickedUp = true;
+    if (auto* controller = package->GetComponent<PackageController>())
+        controller->packagePickedUp = true;
     package->SetParent(container, true);
     package->SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     if (engine::Node* meshes = package->FindChild("Meshes"))
         meshes->SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     package->SetLocalPosition(
         {0.0f, startingPackageHeight + static_cast<float>(packagesHeld) * packageHeight, 0.0f});
-    // TODO(board merge): PlayPackagePickup, then VibrateSoft, through GetAudioVibControllers.
+    const HelperMethods* h = helpers();
+    const HelperMethods::AudioVibControllers av =
+        h ? h->GetAudioVibControllers() : HelperMethods::AudioVibControllers{};
+    if (av.audioManager) av.audioManager->PlayPackagePickup();
+    if (av.vibrationManager) av.vibrationManager->VibrateSoft();
     StartRoutine(PlayPickupParticles(helpers(), package));
     ++packagesHeld;
 }
@@ -211,7 +220,7 @@ void PlayerPackageHandler::EndLevel() {
     HelperMethods* h = helpers();
     if (CameraManager* camera = h ? h->GetMainCamera() : nullptr)
         camera->SetCamZOffset(kEndCamZOffset, kEndCamZSeconds);
-    // TODO(board merge): PlayerController::EndLevel on this node.
+    if (auto* player = GetComponent<PlayerController>()) player->EndLevel();
 }
 
 engine::Routine PlayerPackageHandler::ThrowPackage(engine::Handle<engine::Node> throwTarget) {
@@ -257,5 +266,9 @@ engine::Routine PlayerPackageHandler::ThrowPackage(engine::Handle<engine::Node> 
         ps->Stop();
         ps->Play();
     }
-    // TODO(board merge): VibrateSoft, then PlayCoins, through GetAudioVibControllers.
+    const HelperMethods* h = helpers();
+    const HelperMethods::AudioVibControllers av =
+        h ? h->GetAudioVibControllers() : HelperMethods::AudioVibControllers{};
+    if (av.vibrationManager) av.vibrationManager->VibrateSoft();
+    if (av.audioManager) av.audioManager->PlayCoins();
 }

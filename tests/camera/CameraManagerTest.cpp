@@ -2,6 +2,8 @@
 
 #include "camera/CameraManager.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/math/Angles.h"
 #include "flow/HelperMethods.h"
 
 namespace {
@@ -62,4 +64,20 @@ TEST(CameraManager, FollowsTheCourierOnItsColumnAtItsHeight) {
     f.camera->SetCamXOffset(0.0f);
     f.Frames(40);
     EXPECT_NEAR(f.camera->node()->position().x, 5.0f, 1e-3f);
+}
+
+TEST(CameraManager, TheSkinsCameraSwaysItsParentBetweenItsAngles) {
+    engine::Scene scene;
+    engine::Node* parent = scene.CreateNode("CameraContainer");
+    auto* camera = scene.CreateNode("SkinsCamera", parent)->AddComponent<CameraManager>();
+    camera->cameraType = CameraManager::CameraType::skins;
+    camera->rotateAngles = {-30.0f, 30.0f};
+    engine::Time::Reset();
+    // The frame's time since start is its own step's end: step to 0, then to pi / 2.
+    scene.RunFrame(0.0f);
+    EXPECT_NEAR(engine::math::AngleDiff(0.0f, parent->localEulerAngles().y), 0.0f, 1e-3f);
+    scene.RunFrame(1.5707964f * 0.2f);
+    for (int i = 0; i < 4; ++i)
+        scene.RunFrame(1.5707964f * 0.2f);
+    EXPECT_NEAR(engine::math::AngleDiff(0.0f, parent->localEulerAngles().y), 30.0f, 1e-2f);
 }

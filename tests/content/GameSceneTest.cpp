@@ -24,10 +24,10 @@ TEST(GameScene, TheWellKnownRootsStandInOrderWithTheirComponents) {
     std::vector<std::string> roots;
     for (const auto& r : g.scene.roots())
         roots.push_back(r->name());
-    EXPECT_EQ(roots,
-              (std::vector<std::string>{"RuntimeScripts", "SaveLoadLevels", "Level",
-                                        "OverlayCanvas", "Main Camera", "AudioVibManagers",
-                                        "AnalyticsManager", "AlternateScenes", "GameValues"}));
+    EXPECT_EQ(roots, (std::vector<std::string>{"RuntimeScripts", "SaveLoadLevels", "Level",
+                                               "OverlayCanvas", "Main Camera", "AudioVibManagers",
+                                               "Directional Light", "AnalyticsManager",
+                                               "AlternateScenes", "GameValues"}));
     EXPECT_NE(g.On<HelperMethods>("RuntimeScripts"), nullptr);
     EXPECT_NE(g.On<LevelSaveLoad>("SaveLoadLevels"), nullptr);
     EXPECT_NE(g.On<LoadPrefabs>("SaveLoadLevels")->coasterPathCorksScrew1, nullptr);
