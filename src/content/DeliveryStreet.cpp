@@ -77,7 +77,7 @@ engine::MeshRef HouseMesh() {
         for (float side : {-1.0f, 1.0f}) {
             glm::mat4 m =
                 glm::translate(glm::mat4(1.0f), {side * run * 0.5f, 1.5f + rise * 0.5f, 0});
-            m = glm::rotate(m, side * angle, vec3(0, 0, 1));
+            m = glm::rotate(m, -side * angle, vec3(0, 0, 1));
             b.SetTransform(m);
             b.AddBevelledBox({0, 0.05f, 0}, {slope + 0.12f, 0.1f, 2.25f}, 0.03f);
         }
@@ -173,7 +173,7 @@ void BuildLamps(Node& root) {
     MeshBuilder poles, lamps;
     for (int i = 0; i + 1 < kStreetHouses; i += 2) {
         for (float side : {-1.0f, 1.0f}) {
-            const float z = StreetHouseZ(i) + (side < 0 ? 1.0f : 3.0f);
+            const float z = StreetHouseZ(i) + (side < 0 ? 0.8f : 2.4f);
             const float x = side * 0.85f;
             poles.AddCylinder({x, 0, z}, {x, 1.5f, z}, 0.04f, 6, true);
             lamps.AddBevelledBox({x, 1.6f, z}, {0.18f, 0.22f, 0.18f}, 0.03f);
@@ -194,17 +194,18 @@ void BuildConfetti(Node& node, glm::vec4 color) {
     ps->main.looping = false;
     ps->main.playOnAwake = false;
     ps->main.startLifetime = engine::MinMaxCurve(1.6f, 2.6f);
-    ps->main.startSpeed = engine::MinMaxCurve(3.5f, 6.5f);
-    ps->main.startSize = engine::MinMaxCurve(0.12f, 0.22f);
+    // A fountain that stays in view of the dancing courier: out of the gallery and down.
+    ps->main.startSpeed = engine::MinMaxCurve(2.5f, 4.5f);
+    ps->main.startSize = engine::MinMaxCurve(0.16f, 0.28f);
     ps->main.startColor = color;
-    ps->main.gravityModifier = 0.25f;
+    ps->main.gravityModifier = 0.45f;
     ps->main.simulationSpace = engine::ParticleSpace::World;
     ps->main.maxParticles = 60;
     ps->emission.rateOverTime = engine::MinMaxCurve(0.0f);
     ps->emission.bursts = {
         engine::ParticleSystem::Burst{0.0f, engine::MinMaxCurve(14.0f, 20.0f), 3, 0.35f}};
     ps->shape.shapeType = engine::ParticleShape::Cone;
-    ps->shape.angle = 40.0f;
+    ps->shape.angle = 60.0f;
     ps->shape.radius = 0.4f;
     ps->colorOverLifetime.enabled = true;
     ps->renderer.blend = engine::BlendMode::Alpha;
@@ -231,7 +232,7 @@ void BuildBeacon(Node& node) {
 // A red-and-white striped tower on a rock at the end of the street, with a glowing lamp room.
 void BuildLightHouse(Node& lightHouse) {
     constexpr int kBands = 6;
-    constexpr float kBase = 0.5f, kTop = 4.7f;
+    constexpr float kBase = 0.5f, kTop = 3.7f;
     MeshBuilder b;
     b.SetSubMesh(0);
     b.AddBevelledBox({0, 0.25f, 0}, {2.6f, 0.5f, 2.6f}, 0.25f);
@@ -240,7 +241,7 @@ void BuildLightHouse(Node& lightHouse) {
         const float t0 = static_cast<float>(i) / kBands, t1 = static_cast<float>(i + 1) / kBands;
         b.SetSubMesh(i % 2 == 0 ? 1 : 2);
         b.AddCylinder({0, kBase + (kTop - kBase) * t0, 0}, {0, kBase + (kTop - kBase) * t1, 0},
-                      0.75f - 0.2f * (t0 + t1) * 0.5f, 16, true);
+                      0.85f - 0.22f * (t0 + t1) * 0.5f, 16, true);
     }
     b.SetSubMesh(3);
     b.AddCylinder({0, kTop, 0}, {0, kTop + 0.12f, 0}, 0.82f, 16, true);
@@ -307,7 +308,7 @@ void BuildDeliveryStreet(Node& root) {
     BuildLamps(root);
 
     Node* lightHouse = Child(root, "LightHouse");
-    lightHouse->SetLocalPosition({0, 0, static_cast<float>(kStreetTiles) + 2.0f});
+    lightHouse->SetLocalPosition({0, 0, static_cast<float>(kStreetTiles) + 1.5f});
     BuildLightHouse(*lightHouse);
 }
 

@@ -17,11 +17,11 @@
 
 namespace content {
 
-inline constexpr int kStreetTiles = 22;
+inline constexpr int kStreetTiles = 18;
 inline constexpr int kStreetHouses = 10;
 /// Local z of house i's doorstep.
 inline constexpr float StreetHouseZ(int i) {
-    return 3.5f + 2.0f * static_cast<float>(i);
+    return 3.5f + 1.6f * static_cast<float>(i);
 }
 
 /// Builds the end piece onto root.
