@@ -20,10 +20,10 @@ bool ParseDouble(const char* text, double& out) {
 const char* CommandLine::HelpText() {
     return "Usage: parcelhop [options]\n"
            "  --headless          run without a window or sound device, with a fixed time step\n"
-           "  --dt SECONDS        the fixed time step of a headless run (default 1/60)\n"
+           "  --dt SECONDS        fixed time step of a headless or scripted run (default 1/60)\n"
            "  --seconds S         stop after S seconds of game time\n"
            "  --frames N          stop after N frames\n"
-           "  --input FILE        scripted input for a headless run, one event a line:\n"
+           "  --input FILE        scripted input, one event a line (fixed steps in a window):\n"
            "                        TIME swipe up|down|left|right\n"
            "                        TIME tap NAME\n"
            "                        TIME key up|down|left|right|escape\n"

@@ -1,16 +1,54 @@
 #include "app/DesktopRun.h"
 
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "engine/backend/FrameLoop.h"
+#include "engine/backend/headless/InputScript.h"
 #include "engine/backend/sdl/SdlAudioDevice.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlHaptics.h"
 #include "engine/backend/sdl/SdlOpenUrl.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/input/Screen.h"
 #include "engine/platform/Haptics.h"
 #include "engine/ui/BuildUiDrawList.h"
+
+namespace {
+
+// A window run driven like a headless one: the script's events on top of the window's own
+// input, and a fixed time step, so that a screenshot at a game time shows the same moment on
+// every machine however fast it draws.
+class ScriptedWindow final : public engine::Backend {
+  public:
+    ScriptedWindow(engine::SdlBackend& window, std::optional<engine::InputScript> script, float dt)
+        : window_(window), script_(std::move(script)), dt_(dt) {}
+
+    bool PollInput() override {
+        const bool open = window_.PollInput();
+        if (script_) {
+            const glm::vec2 size{static_cast<float>(engine::Screen::width()),
+                                 static_cast<float>(engine::Screen::height())};
+            const double frameEnd =
+                engine::Time::timeAsDouble() + double(dt_) * engine::Time::timeScale();
+            script_->Feed(frameEnd, size, {});
+        }
+        return open;
+    }
+    float FrameSeconds() override { return dt_; }
+    void Present(engine::Scene& scene) override { window_.Present(scene); }
+
+  private:
+    engine::SdlBackend& window_;
+    std::optional<engine::InputScript> script_;
+    float dt_;
+};
+
+}  // namespace
 
 int RunDesktop(const CommandLine& cl, const std::function<void(engine::Scene&)>& build) {
     engine::SdlBackendConfig config;
@@ -30,12 +68,25 @@ int RunDesktop(const CommandLine& cl, const std::function<void(engine::Scene&)>&
     engine::SdlAudioDevice audio;
     audio.Open();
 
+    std::optional<engine::InputScript> script;
+    if (!cl.inputScript.empty()) {
+        std::string error;
+        script = engine::InputScript::Load(cl.inputScript, &error);
+        if (!script) {
+            std::fprintf(stderr, "parcelhop: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    ScriptedWindow scripted(backend, std::move(script), cl.dt);
+    const bool fixedStep = screenshotRun || !cl.inputScript.empty();
+
     engine::Scene scene;
     backend.SetUiProvider(
         [&scene](engine::UiDrawList& list) { engine::BuildUiDrawList(scene, list); });
     build(scene);
 
-    engine::RunFrameLoop(scene, backend, [&] {
+    engine::Backend& frames = fixedStep ? static_cast<engine::Backend&>(scripted) : backend;
+    engine::RunFrameLoop(scene, frames, [&] {
         if (screenshotRun && backend.screenshotsTaken() > 0) return false;
         if (cl.frames && engine::Time::frameCount() >= *cl.frames) return false;
         if (cl.seconds && engine::Time::timeAsDouble() >= *cl.seconds) return false;

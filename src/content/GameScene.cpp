@@ -12,6 +12,8 @@
 #include "engine/math/Euler.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "flow/GameManager.h"
 #include "flow/HelperMethods.h"
 #include "level/LevelOrders.h"
@@ -19,6 +21,7 @@
 #include "level/LoadPrefabs.h"
 #include "menus/GameMenuManager.h"
 #include "menus/GameTopBannerManager.h"
+#include "menus/LevelCompletionBar.h"
 #include "menus/LoadingScreenManager.h"
 #include "player/TouchHandler.h"
 #include "save/GameValues.h"
@@ -38,6 +41,9 @@ void BuildOverlay(engine::Scene& scene) {
     Node* banner = Child(safeArea, "GameTopBanner");
     Node* bar = Child(banner, "LevelCompletionBar");
     Child(Child(bar, "FillArea"), "LevelText");
+    // Six packages fill the bar; a level holds at most nine.
+    bar->AddComponent<engine::Slider>()->SetRange(0.0f, 6.0f * LevelCompletionBar::kPackageStep);
+    bar->AddComponent<LevelCompletionBar>();
     Node* coins = Child(banner, "Coins");
     Child(coins, "Icon_Coin");
     Child(coins, "Text");

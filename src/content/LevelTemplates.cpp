@@ -1,6 +1,8 @@
 #include "content/LevelTemplates.h"
 
+#include "content/BridgePieces.h"
 #include "content/CoasterPieces.h"
+#include "content/DeliveryStreet.h"
 #include "content/MeshBuilder.h"
 #include "content/MeshNodes.h"
 #include "content/Palette.h"
@@ -62,8 +64,7 @@ engine::TemplateRef Tile(const char* name, LevelObjectType type, const char* tag
 engine::TemplateRef Bridge(const char* name, BridgeType type) {
     return engine::MakeTemplate(name, [type](Node& root) {
         Mark(root, LevelObjectType::bridge);
-        root.AddComponent<BridgeController>()->bridgeType = type;
-        Child(root, "Meshes");
+        BuildBridgePiece(root, type);
     });
 }
 
@@ -95,8 +96,10 @@ void AddLevelTemplates(PrefabRegistry& r) {
           }));
     r.Set("endLevel", engine::MakeTemplate("EndLevel", [](Node& root) {
               Mark(root, LevelObjectType::endLevel);
-              Child(root, "Houses");
-              Child(*Child(root, "LightHouse"), "ParticleSystems");
+              BuildDeliveryStreet(root);
+          }));
+    r.Set("packagePickup", engine::MakeTemplate("PackagePickup", [](Node& root) {
+              BuildPackagePickupEffect(root);
           }));
     // In the order of the coaster path types.
     const char* coasterFields[] = {"coasterPathSCurve0",    "coasterPathSCurve1",

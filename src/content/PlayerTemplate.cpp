@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "content/CoasterPieces.h"
+#include "content/DeliveryStreet.h"
 #include "content/MeshBuilder.h"
 #include "content/MeshNodes.h"
 #include "content/Palette.h"
@@ -157,11 +158,21 @@ void BuildPlayer(Node& root) {
     BuildFigure(*stickman);
     stickman->AddComponent<engine::Animator>()->SetController(CourierAnimatorController());
     BuildPaintRing(*meshes);
-    // On his back, turning with him.
-    Node* packages = ChildAt(*meshes, "PackageContainer", {0.0f, 0.4f, -0.27f});
+    // On his back, turning with him. The stack keeps a fixed quarter turn (-90 about the
+    // vertical) on its mount, which the mount's own quarter turn undoes, so the sway's tilt
+    // about x leans the stack back and forth.
+    Node* mount = ChildAt(*meshes, "PackageMount", {0.0f, 0.4f, -0.27f});
+    mount->SetLocalRotation(engine::math::YawRotation(90.0f));
+    Node* packages = ChildAt(*mount, "PackageContainer");
+    packages->SetLocalRotation(engine::math::YawRotation(-90.0f));
 
     root.AddComponent<PlayerController>();
-    root.AddComponent<PlayerPackageHandler>()->packageContainer = packages;
+    auto* handler = root.AddComponent<PlayerPackageHandler>();
+    handler->packageContainer = packages;
+    // The courier's node pitches and rolls with the track on a ride; the stack lags behind.
+    handler->rotationRef = &root;
+    handler->rotClamp = {12.0f, 0.0f, 8.0f};
+    handler->packagePickupPS = engine::MakeTemplate("PackagePickup", BuildPackagePickupEffect);
     auto* bridges = root.AddComponent<BridgeLayer>();
     bridges->bridgePlank = engine::MakeTemplate("BridgePlank", BuildBridgePlank);
     bridges->plankPSPrefab = engine::MakeTemplate("PlankSparks", BuildPlankSparks);

@@ -1,6 +1,8 @@
 #include "menus/GameMenuManager.h"
 
 #include "engine/core/Scene.h"
+#include "engine/render/ParticleSystem.h"
+#include "flow/HelperMethods.h"
 #include "menus/GameTopBannerManager.h"
 #include "menus/LoadingScreenManager.h"
 
@@ -20,7 +22,10 @@ GameTopBannerManager* GameMenuManager::banner() const {
 
 void GameMenuManager::ShowStartLevel() {
     startMenuShown = true;
-    if (auto* b = banner()) b->EnableTopBannerObjects(true, true, true, true);
+    if (auto* b = banner()) {
+        b->EnableTopBannerObjects(true, true, true, true);
+        b->ResetLevelBarProgress();
+    }
 }
 
 void GameMenuManager::ShowEndLevel(bool show, std::int32_t packagesDelivered) {
@@ -33,10 +38,31 @@ engine::Routine GameMenuManager::ShowEndLevelCoroutine(bool show, std::int32_t p
         endLevelMenuShown = false;
         co_return;
     }
+    ReplayLightHouseParticles();
     co_await engine::Seconds{kEndLevelLeadInSeconds};
     if (auto* b = banner()) b->EnableTopBannerObjects(true, false, false, false);
     pauseMenuShown = false;
     endLevelMenuShown = true;
+}
+
+void GameMenuManager::ReplayLightHouseParticles() {
+    engine::Node* scripts = runtimeScripts.get();
+    const auto* helpers = scripts ? scripts->GetComponent<HelperMethods>() : nullptr;
+    engine::Node* level = helpers ? helpers->GetLevelContainer() : nullptr;
+    if (!level) return;
+    for (const auto& child : level->children()) {
+        if (!child->name().starts_with("Level")) continue;
+        // A level without a lighthouse simply celebrates without it.
+        engine::Node* effects = child->Find("EndLevel/LightHouse/ParticleSystems");
+        if (!effects) return;
+        for (const auto& fx : effects->children()) {
+            if (auto* ps = fx->GetComponent<engine::ParticleSystem>()) {
+                ps->Stop(true, engine::ParticleStopBehavior::StopEmittingAndClear);
+                ps->Play();
+            }
+        }
+        return;
+    }
 }
 
 LoadingScreenManager* GameMenuManager::ShowLoadingScreen(bool show) {

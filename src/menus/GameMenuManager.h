@@ -51,5 +51,7 @@ class GameMenuManager : public engine::Component {
 
   private:
     engine::Routine ShowEndLevelCoroutine(bool show, std::int32_t packagesDelivered);
+    // Every effect under the level's "EndLevel/LightHouse/ParticleSystems", from the start.
+    void ReplayLightHouseParticles();
     GameTopBannerManager* banner() const;
 };

@@ -1,6 +1,11 @@
 #include "menus/GameTopBannerManager.h"
 
+#include <string>
+
 #include "engine/core/Scene.h"
+#include "engine/ui/Text.h"
+#include "flow/GameManager.h"
+#include "menus/LevelCompletionBar.h"
 
 void GameTopBannerManager::Awake() {
     runtimeScripts = scene()->FindLastRoot("RuntimeScripts");
@@ -20,4 +25,15 @@ void GameTopBannerManager::EnableTopBannerObjects(bool enableCoins, bool coinsBa
     coinsSortingOrder = coinsBack ? 0 : 50;
     if (engine::Node* bar = levelCompletionBar.get()) bar->SetActive(enablelevelBar);
     if (engine::Node* pause = pauseButton.get()) pause->SetActive(enablePauseButton);
+}
+
+void GameTopBannerManager::ResetLevelBarProgress() {
+    engine::Node* bar = levelCompletionBar.get();
+    if (!bar) return;
+    if (auto* progress = bar->GetComponent<LevelCompletionBar>()) progress->ResetProgressBar();
+    engine::Node* scripts = runtimeScripts.get();
+    const auto* game = scripts ? scripts->GetComponent<GameManager>() : nullptr;
+    engine::Node* label = bar->Find("FillArea/LevelText");
+    auto* text = label ? label->GetComponent<engine::Text>() : nullptr;
+    if (game && text) text->SetText("Level " + std::to_string(game->levelNumber));
 }

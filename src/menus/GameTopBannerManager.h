@@ -23,4 +23,6 @@ class GameTopBannerManager : public engine::Component {
 
     void EnableTopBannerObjects(bool enableCoins, bool coinsBack, bool enablelevelBar,
                                 bool enablePauseButton);
+    /// Empties the level bar at once and labels it with the level being played.
+    void ResetLevelBarProgress();
 };

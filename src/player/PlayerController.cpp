@@ -257,14 +257,3 @@ engine::Routine PlayerController::PlayPaintParticles() {
     co_await engine::Seconds{kPaintParticlesSeconds};
     if (auto* ps = effect.get()) ps->Stop();
 }
-
-engine::Routine PlayerController::FollowCoasterPath(float distance,
-                                                    engine::Handle<engine::Node> tile) {
-    // The ride itself comes with the coaster work; until then the courier stays on the tile.
-    engine::Node* from = tile.get();
-    engine::Debug::Log("PlayerController: coaster ride from " +
-                       std::string(from ? from->name() : "?") + " at " + std::to_string(distance) +
-                       " is not available");
-    SetPlayerAnimation("Idle");
-    co_return;
-}

@@ -63,6 +63,9 @@ class PlayerController : public engine::Component {
     void CheckForCollisions();
     engine::Routine PlayPaintParticles();
     /// The coaster ride from tile, starting distance along the track.
-    engine::Routine FollowCoasterPath(float distance, engine::Handle<engine::Node> tile);
+    engine::Routine FollowCoasterPath(float initDistanceTravelled,
+                                      engine::Handle<engine::Node> coasterWalkTile);
+    // After a ride: the first tile of the active section within reach of the courier.
+    engine::Node* LandingTile() const;
     engine::Routine GoBackCoroutine(glm::vec3 goBackPos);
 };

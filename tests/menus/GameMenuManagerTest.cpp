@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "content/PrefabRegistry.h"
 #include "engine/core/Scene.h"
+#include "engine/render/ParticleSystem.h"
+#include "flow/HelperMethods.h"
 #include "menus/GameMenuManager.h"
 #include "menus/GameTopBannerManager.h"
 #include "menus/LoadingScreenManager.h"
@@ -91,4 +94,33 @@ TEST(GameMenuManager, TheLoadingScreenFadesOverHalfASecondPerLayer) {
     EXPECT_FALSE(f.menus->pauseMenuShown);
     f.menus->GameButtonPress("PauseMenu");
     EXPECT_TRUE(f.menus->pauseMenuShown);
+}
+
+TEST(GameMenuManager, TheEndOfALevelReplaysTheLighthouseThenOpensTheMenuASecondLater) {
+    for (bool withStreet : {true, false}) {
+        engine::Scene scene;
+        scene.CreateNode("RuntimeScripts")->AddComponent<HelperMethods>();
+        engine::Node* top = scene.CreateNode("LevelTest", scene.CreateNode("Level"));
+        std::vector<engine::ParticleSystem*> effects;
+        if (withStreet) {
+            engine::Node* end =
+                content::PrefabRegistry::Standard().Get("endLevel")->Instantiate(scene, top);
+            end->SetName("EndLevel");
+            for (const auto& fx : end->Find("LightHouse/ParticleSystems")->children())
+                effects.push_back(fx->GetComponent<engine::ParticleSystem>());
+            ASSERT_FALSE(effects.empty());
+        }
+        auto* menus = scene.CreateNode("OverlayCanvas")->AddComponent<GameMenuManager>();
+        scene.RunFrame(kDt);
+        for (auto* ps : effects)
+            EXPECT_FALSE(ps->isPlaying());
+        menus->ShowEndLevel(true, 2);
+        for (auto* ps : effects)
+            EXPECT_TRUE(ps->isPlaying());
+        for (int i = 0; i < 7; ++i)
+            scene.RunFrame(kDt);
+        EXPECT_FALSE(menus->endLevelMenuShown);
+        scene.RunFrame(kDt);
+        EXPECT_TRUE(menus->endLevelMenuShown) << withStreet;
+    }
 }

@@ -230,9 +230,10 @@ TEST(PlayerController, ARideStartsFromACoasterEndTileOnlyAlongTheTrack) {
     engine::Debug::Capture log;
     f.player->RequestedTouchDirection({1, 0, 0});
     f.player->RequestedTouchDirection({0, 0, -1});
-    EXPECT_EQ(log.Count("coaster ride"), 0u);
+    EXPECT_EQ(log.Count("coaster tile"), 0u);
+    // This piece has no track: the ride starts, finds nothing to ride and says so.
     f.player->RequestedTouchDirection({0, 0, 1});
-    EXPECT_EQ(log.Count("coaster ride from StartPath at 0"), 1u);
+    EXPECT_EQ(log.Count("coaster tile 'StartPath' has no track"), 1u);
     EXPECT_EQ(f.player->node()->FindChild("Meshes")->eulerAngles().y, 0.0f);
 }
 

@@ -69,7 +69,9 @@ TEST(HeadlessGame, AFirstStartSavesANewInstallAndBuildsLevelOneAfterTheRemoteWai
     EXPECT_EQ(s["level"], "Level1");
     EXPECT_EQ(s["levelNumber"], 1);
     EXPECT_EQ(s["activeSection"], 0);
-    EXPECT_EQ(s["walkableTileCounts"], nlohmann::json::parse("[9, 5, 3]"));
+    // The last entry is the end piece: its street (18 tiles), the level's own street tile and
+    // the coaster piece's two end tiles.
+    EXPECT_EQ(s["walkableTileCounts"], nlohmann::json::parse("[9, 5, 21]"));
     EXPECT_EQ(s["player"]["color"], 4);  // the level's starting colour, yellow
     EXPECT_EQ(s["player"]["position"], nlohmann::json::parse("[0, 0, 0]"));
     EXPECT_EQ(s["player"]["underPlayerControl"], true);
