@@ -277,6 +277,6 @@ TEST(LevelOrders, TheShippedLevelsLoad) {
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
     ASSERT_EQ(orders.loadGameLevels0.size(), 16u);
     ASSERT_EQ(orders.loadGameLevels1.size(), 16u);
-    EXPECT_TRUE(orders.loadGameLevels0[0] && orders.loadGameLevels0[1]);
-    EXPECT_FALSE(orders.loadGameLevels0[2]);
+    EXPECT_TRUE(orders.loadGameLevels0[0] && orders.loadGameLevels1[0]);
+    EXPECT_EQ(orders.loadGameLevels0[0]->levelNum, 1);
 }

@@ -37,7 +37,8 @@ GameRun RunGame(const std::filesystem::path& dir, const std::string& args) {
     const auto state = dir / "state.json";
     std::filesystem::remove(state);
     const std::string cmd = std::string("'") + PARCELHOP_BINARY + "' --headless --data-dir '" +
-                            dir.string() + "' --state-out '" + state.string() + "' " + args +
+                            dir.string() + "' --state-out '" + state.string() +
+                            "' --levels '" PARCELHOP_SOURCE_DIR "/tests/data/levels' " + args +
                             " > '" + out.string() + "' 2>&1";
     GameRun run;
     const int status = std::system(cmd.c_str());

@@ -44,8 +44,15 @@ struct GameScene {
     engine::Scene scene;
     GameManager* game = nullptr;
 
+    /// The small levels the flow tests are written against, not the shipped ones.
+    static content::ContentOptions TestLevels() {
+        content::ContentOptions o;
+        o.levelsDir = PARCELHOP_SOURCE_DIR "/tests/data/levels";
+        return o;
+    }
+
     explicit GameScene(const std::filesystem::path& dataDir,
-                       const content::ContentOptions& options = {}) {
+                       const content::ContentOptions& options = TestLevels()) {
         engine::Application::SetPersistentDataPath(dataDir.string());
         content::BuildScene(scene, options);
         game = scene.FindRoot("RuntimeScripts")->GetComponent<GameManager>();
