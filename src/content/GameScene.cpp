@@ -12,6 +12,9 @@
 #include "engine/math/Euler.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshPrimitives.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "flow/GameManager.h"
@@ -86,6 +89,18 @@ void BuildMainCamera(engine::Scene& scene) {
     manager->camOffset = {0.0f, 10.0f, -14.0f};
 }
 
+// The island world sits in a calm turquoise sea that reaches past every board's edge.
+void BuildSea(engine::Scene& scene) {
+    Node* sea = scene.CreateNode("Sea");
+    sea->SetPosition({0.0f, -0.9f, 150.0f});
+    sea->AddComponent<engine::MeshFilter>()->SetSharedMesh(
+        engine::MeshPrimitives::Plane({800.0f, 800.0f}));
+    auto water = std::make_shared<engine::Material>("Toon", "Sea");
+    water->SetColor("_BaseColor", glm::vec4(0.28f, 0.80f, 0.86f, 1.0f));
+    auto* renderer = sea->AddComponent<engine::MeshRenderer>();
+    renderer->SetSharedMaterial(water);
+}
+
 void BuildAlternateScenes(engine::Scene& scene) {
     Node* skins = Child(scene.CreateNode("AlternateScenes"), "Skins");
     skins->SetActive(false);  // shown only with the skins menu
@@ -124,6 +139,7 @@ void BuildScene(engine::Scene& scene, const ContentOptions& options) {
     Node* sun = scene.CreateNode("Directional Light");
     sun->SetRotation(engine::math::EulerToQuat({50.0f, 35.0f, 0.0f}));
     sun->AddComponent<engine::Light>();
+    BuildSea(scene);
     Node* analytics = scene.CreateNode("AnalyticsManager");
     analytics->AddComponent<AnalyticsManager>();
     analytics->AddComponent<FirebaseManager>();

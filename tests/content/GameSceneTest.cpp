@@ -26,7 +26,7 @@ TEST(GameScene, TheWellKnownRootsStandInOrderWithTheirComponents) {
         roots.push_back(r->name());
     EXPECT_EQ(roots, (std::vector<std::string>{"RuntimeScripts", "SaveLoadLevels", "Level",
                                                "OverlayCanvas", "Main Camera", "AudioVibManagers",
-                                               "Directional Light", "AnalyticsManager",
+                                               "Directional Light", "Sea", "AnalyticsManager",
                                                "AlternateScenes", "GameValues"}));
     EXPECT_NE(g.On<HelperMethods>("RuntimeScripts"), nullptr);
     EXPECT_NE(g.On<LevelSaveLoad>("SaveLoadLevels"), nullptr);
