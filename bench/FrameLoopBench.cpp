@@ -5,7 +5,7 @@
 namespace {
 
 class Empty : public engine::Component {
-public:
+  public:
     void Update() override { benchmark::DoNotOptimize(this); }
 };
 
@@ -17,11 +17,13 @@ void BM_FrameLoop(benchmark::State& state) {
         engine::Node* root = scene.CreateNode("root");
         for (int c = 0; c < 5; ++c) {
             engine::Node* n = c == 0 ? root : scene.CreateNode("child", root);
-            for (int k = 0; k < 5; ++k) n->AddComponent<Empty>();
+            for (int k = 0; k < 5; ++k)
+                n->AddComponent<Empty>();
         }
     }
     scene.RunFrame(1.0f / 60);  // start steps out of the way
-    for (auto _ : state) scene.RunFrame(1.0f / 60);
+    for (auto _ : state)
+        scene.RunFrame(1.0f / 60);
 }
 BENCHMARK(BM_FrameLoop)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -23,7 +23,8 @@ TEST(ColorParser, ParsesHtmlColoursAndFallsBackToWhite) {
     };
     for (const Case& c : cases) {
         const glm::vec4 got = ColorParser::ColorByString(c.text);
-        for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(got[i], c.expected[i]) << c.text << " channel " << i;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ(got[i], c.expected[i]) << c.text << " channel " << i;
     }
 }
 

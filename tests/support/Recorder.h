@@ -15,7 +15,7 @@ inline std::vector<std::string>& Calls() {
 
 /// A component that records every lifecycle step it receives.
 class Recorder : public engine::Component {
-public:
+  public:
     explicit Recorder(std::string name) : name_(std::move(name)) {}
     void Awake() override { Calls().push_back(name_ + ".Awake"); }
     void OnEnable() override { Calls().push_back(name_ + ".OnEnable"); }
@@ -26,7 +26,7 @@ public:
     void OnDestroy() override { Calls().push_back(name_ + ".OnDestroy"); }
     const std::string& label() const { return name_; }
 
-private:
+  private:
     std::string name_;
 };
 

@@ -7,7 +7,7 @@ class Scene;
 /// What every backend provides to the frame loop. The SDL backend gives a window, real input,
 /// sound and haptics; the headless backend a fixed step and scripted input.
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     /// Reads pending platform events into Input and Screen. False once the user asked to quit.
     virtual bool PollInput() = 0;

@@ -6,7 +6,9 @@ namespace engine {
 
 Component::~Component() = default;
 
-Scene* Component::scene() const { return node_ ? node_->scene() : nullptr; }
+Scene* Component::scene() const {
+    return node_ ? node_->scene() : nullptr;
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -33,6 +35,8 @@ void Component::StopRoutine(RoutineId id) {
     if (id != 0) node_->scene()->routines().Stop(id);
 }
 
-void Component::StopAllRoutines() { ++routineEpoch_; }
+void Component::StopAllRoutines() {
+    ++routineEpoch_;
+}
 
 }  // namespace engine

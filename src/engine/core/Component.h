@@ -16,7 +16,7 @@ class Scene;
 /// the first frame in which the component is enabled on an active node), then Update and
 /// LateUpdate every frame. Only enabled components on active nodes get steps.
 class Component : public Object {
-public:
+  public:
     ~Component() override;
 
     Node* node() const { return node_; }
@@ -47,10 +47,10 @@ public:
     template <class T>
     T* GetComponent() const;
 
-protected:
+  protected:
     Component() = default;
 
-private:
+  private:
     friend class Node;
     friend class Scene;
     friend class RoutineScheduler;

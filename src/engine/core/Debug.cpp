@@ -27,7 +27,8 @@ void Log(std::string_view line) {
         std::fputc('\n', s.stream);
         std::fflush(s.stream);
     }
-    for (Capture* c : s.captures) c->lines_.emplace_back(line);
+    for (Capture* c : s.captures)
+        c->lines_.emplace_back(line);
 }
 
 void SetStream(std::FILE* stream) {
@@ -48,7 +49,9 @@ Capture::~Capture() {
     s.captures.erase(std::remove(s.captures.begin(), s.captures.end(), this), s.captures.end());
 }
 
-bool Capture::Contains(std::string_view text) const { return Count(text) > 0; }
+bool Capture::Contains(std::string_view text) const {
+    return Count(text) > 0;
+}
 
 std::size_t Capture::Count(std::string_view text) const {
     return static_cast<std::size_t>(std::count_if(lines_.begin(), lines_.end(), [&](const auto& l) {

@@ -16,7 +16,7 @@ void SetStream(std::FILE* stream);
 
 /// Records every line logged while it lives (tests read it).
 class Capture {
-public:
+  public:
     Capture();
     ~Capture();
     Capture(const Capture&) = delete;
@@ -26,7 +26,7 @@ public:
     bool Contains(std::string_view text) const;
     std::size_t Count(std::string_view text) const;
 
-private:
+  private:
     friend void Log(std::string_view line);
     std::vector<std::string> lines_;
 };

@@ -8,7 +8,7 @@ namespace engine {
 /// is the only way to keep a reference across frames.
 template <class T>
 class Handle {
-public:
+  public:
     Handle() = default;
     Handle(std::nullptr_t) {}
     Handle(T* target) : id_(target ? target->id() : ObjectId{}) {}
@@ -25,7 +25,7 @@ public:
     friend bool operator==(const Handle& a, const Handle& b) { return a.id_ == b.id_; }
     friend bool operator==(const Handle& a, const T* b) { return a.get() == b; }
 
-private:
+  private:
     ObjectId id_;
 };
 

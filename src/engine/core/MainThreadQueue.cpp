@@ -32,7 +32,8 @@ void MainThreadQueue::RunPending() {
         batch.swap(q.work);
     }
     // Run outside the lock: the work may post more, which waits for the next frame.
-    for (auto& w : batch) w();
+    for (auto& w : batch)
+        w();
 }
 
 void MainThreadQueue::Clear() {

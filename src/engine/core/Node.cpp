@@ -47,12 +47,14 @@ void Node::RefreshActiveInHierarchy() {
             if (c.awoken_ && c.enabled_) c.OnDisable();
         }
     }
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActiveInHierarchy();
+    for (std::size_t i = 0; i < children_.size(); ++i)
+        children_[i]->RefreshActiveInHierarchy();
 }
 
 void Node::MarkPendingDestroy() {
     pendingDestroy_ = true;
-    for (auto& c : children_) c->MarkPendingDestroy();
+    for (auto& c : children_)
+        c->MarkPendingDestroy();
 }
 
 Node* Node::FindChild(std::string_view name) const {
@@ -121,7 +123,8 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
     const glm::vec3 worldScale = lossyScale();
 
     auto& from = parent_ ? parent_->children_ : scene_->roots_;
-    auto it = std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
+    auto it =
+        std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
     std::unique_ptr<Node> owned = std::move(*it);
     from.erase(it);
     parent_ = newParent;
@@ -139,8 +142,12 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
     RefreshActiveInHierarchy();
 }
 
-glm::vec3 Node::localEulerAngles() const { return math::QuatToEuler(localRotation_); }
-void Node::SetLocalEulerAngles(glm::vec3 degrees) { localRotation_ = math::EulerToQuat(degrees); }
+glm::vec3 Node::localEulerAngles() const {
+    return math::QuatToEuler(localRotation_);
+}
+void Node::SetLocalEulerAngles(glm::vec3 degrees) {
+    localRotation_ = math::EulerToQuat(degrees);
+}
 
 glm::vec3 Node::position() const {
     return parent_ ? glm::vec3(parent_->localToWorld() * glm::vec4(localPosition_, 1.0f))
@@ -159,8 +166,12 @@ void Node::SetRotation(glm::quat q) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
 }
 
-glm::vec3 Node::eulerAngles() const { return math::QuatToEuler(rotation()); }
-void Node::SetEulerAngles(glm::vec3 degrees) { SetRotation(math::EulerToQuat(degrees)); }
+glm::vec3 Node::eulerAngles() const {
+    return math::QuatToEuler(rotation());
+}
+void Node::SetEulerAngles(glm::vec3 degrees) {
+    SetRotation(math::EulerToQuat(degrees));
+}
 
 glm::vec3 Node::lossyScale() const {
     return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
@@ -181,7 +192,9 @@ glm::mat4 Node::localToWorld() const {
     return parent_ ? parent_->localToWorld() * localMatrix() : localMatrix();
 }
 
-glm::mat4 Node::worldToLocal() const { return glm::inverse(localToWorld()); }
+glm::mat4 Node::worldToLocal() const {
+    return glm::inverse(localToWorld());
+}
 
 glm::vec3 Node::TransformPoint(glm::vec3 local) const {
     return glm::vec3(localToWorld() * glm::vec4(local, 1.0f));
@@ -191,7 +204,9 @@ glm::vec3 Node::InverseTransformPoint(glm::vec3 world) const {
     return glm::vec3(worldToLocal() * glm::vec4(world, 1.0f));
 }
 
-glm::vec3 Node::TransformDirection(glm::vec3 local) const { return rotation() * local; }
+glm::vec3 Node::TransformDirection(glm::vec3 local) const {
+    return rotation() * local;
+}
 
 void Node::AttachComponent(std::unique_ptr<Component> component, bool hasUpdate,
                            bool hasLateUpdate) {

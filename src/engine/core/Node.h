@@ -21,7 +21,7 @@ class Scene;
 /// placement. Nodes own their children and components; everything else refers to them by
 /// Handle.
 class Node final : public Object {
-public:
+  public:
     ~Node() override;
 
     Scene* scene() const { return scene_; }
@@ -106,7 +106,7 @@ public:
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-private:
+  private:
     friend class Scene;
     friend class Component;
 
@@ -146,8 +146,7 @@ T* Node::AddComponent(Args&&... args) {
     // A component only gets a per-frame step when it declares one; walking thousands of empty
     // steps every frame would cost more than the steps themselves.
     constexpr bool hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
-    constexpr bool hasLateUpdate =
-        !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+    constexpr bool hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = owned.get();
     AttachComponent(std::move(owned), hasUpdate, hasLateUpdate);

@@ -56,6 +56,8 @@ Object* Object::Lookup(ObjectId id) {
     return s.generation == id.generation ? s.object : nullptr;
 }
 
-std::size_t Object::LiveCount() { return Table().live; }
+std::size_t Object::LiveCount() {
+    return Table().live;
+}
 
 }  // namespace engine

@@ -15,7 +15,7 @@ struct ObjectId {
 /// Base of nodes and components. Registers itself in the object table so that weak handles can
 /// tell whether it is still alive.
 class Object {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -28,7 +28,7 @@ public:
     /// Number of live objects (for leak checks in tests).
     static std::size_t LiveCount();
 
-private:
+  private:
     ObjectId id_;
 };
 

@@ -33,6 +33,8 @@ float Random::value() {
     return static_cast<float>(Next() & 0x7FFFFFu) / 8388607.0f;
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * value();
+}
 
 }  // namespace engine

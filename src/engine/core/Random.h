@@ -7,7 +7,7 @@ namespace engine {
 /// The global seedable generator (xorshift128). Same sequence on every platform and standard
 /// library, so seeded layouts never change.
 class Random {
-public:
+  public:
     static void InitState(std::int32_t seed);
     /// An integer in [min, max); min when max <= min.
     static std::int32_t Range(std::int32_t min, std::int32_t max);
@@ -16,7 +16,7 @@ public:
     /// A float in [0, 1], both ends included.
     static float value();
 
-private:
+  private:
     static std::uint32_t Next();
     static inline std::uint32_t x_ = 0, y_ = 0, z_ = 0, w_ = 0;
     static inline bool seeded_ = false;

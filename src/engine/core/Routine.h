@@ -16,7 +16,7 @@ using RoutineId = std::uint64_t;
 /// is then resumed by the scene. Hand it to Component::StartRoutine, which owns it from then on.
 /// Arguments are taken by value: a routine outlives the call that made it.
 class Routine {
-public:
+  public:
     struct promise_type {
         // The earliest frame and game time at which the routine may go on.
         std::int64_t resumeFrame = 0;
@@ -48,7 +48,7 @@ public:
     /// Gives up ownership of the coroutine frame.
     Handle Release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     explicit Routine(Handle h) : handle_(h) {}
     void Reset() {
         if (handle_) handle_.destroy();

@@ -11,7 +11,9 @@ namespace {
 constexpr double kTimeEpsilon = 1e-5;
 }  // namespace
 
-RoutineScheduler::~RoutineScheduler() { Clear(); }
+RoutineScheduler::~RoutineScheduler() {
+    Clear();
+}
 
 RoutineId RoutineScheduler::Add(Component& owner, Routine::Handle routine) {
     Entry e;
@@ -55,7 +57,9 @@ void RoutineScheduler::ResumeDue() {
     Compact();
 }
 
-void RoutineScheduler::DropOrphans() { Compact(); }
+void RoutineScheduler::DropOrphans() {
+    Compact();
+}
 
 void RoutineScheduler::Compact() {
     // Frames are destroyed only here, never while one of them is running.
@@ -67,16 +71,17 @@ void RoutineScheduler::Compact() {
             e.routine = {};
         }
     }
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                  [](const Entry& e) { return !e.routine; }),
-                   entries_.end());
+    entries_.erase(
+        std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.routine; }),
+        entries_.end());
 }
 
 void RoutineScheduler::Clear() {
     // Destroying a frame can run destructors that start or stop routines; work on a copy.
     std::vector<Entry> all;
     all.swap(entries_);
-    for (Entry& e : all) e.routine.destroy();
+    for (Entry& e : all)
+        e.routine.destroy();
 }
 
 }  // namespace engine

@@ -13,7 +13,7 @@ class Component;
 /// frame destroyed with all its locals, as soon as its owner is gone, its owner's node is
 /// inactive or destroyed, or it was stopped.
 class RoutineScheduler {
-public:
+  public:
     RoutineScheduler() = default;
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
@@ -29,7 +29,7 @@ public:
     void Clear();
     std::size_t size() const { return entries_.size(); }
 
-private:
+  private:
     struct Entry {
         Routine::Handle routine;
         Handle<Component> owner;

@@ -7,12 +7,15 @@
 
 namespace engine {
 
-Scene::Scene() { Time::Reset(); }
+Scene::Scene() {
+    Time::Reset();
+}
 
 Scene::~Scene() {
     // Routines first: their frames may hold handles into the tree, never the other way round.
     routines_.Clear();
-    for (auto& root : roots_) root->MarkPendingDestroy();
+    for (auto& root : roots_)
+        root->MarkPendingDestroy();
     for (auto& root : roots_) {
         // OnDestroy of every component, deepest last, before any memory goes.
         std::vector<Node*> stack{root.get()};
@@ -22,7 +25,8 @@ Scene::~Scene() {
             for (auto& c : n->components_) {
                 if (c->awoken_) c->OnDestroy();
             }
-            for (auto& ch : n->children_) stack.push_back(ch.get());
+            for (auto& ch : n->children_)
+                stack.push_back(ch.get());
         }
     }
     roots_.clear();
@@ -125,7 +129,8 @@ void Scene::RunLateUpdateSteps() {
 void Scene::RebuildStepLists() {
     updateList_.clear();
     lateUpdateList_.clear();
-    for (auto& r : roots_) CollectStepLists(r.get());
+    for (auto& r : roots_)
+        CollectStepLists(r.get());
     stepListsDirty_ = false;
 }
 
@@ -134,7 +139,8 @@ void Scene::CollectStepLists(Node* node) {
         if (c->hasUpdate_) updateList_.push_back(c.get());
         if (c->hasLateUpdate_) lateUpdateList_.push_back(c.get());
     }
-    for (auto& ch : node->children_) CollectStepLists(ch.get());
+    for (auto& ch : node->children_)
+        CollectStepLists(ch.get());
 }
 
 void Scene::DestroyPending() {
@@ -149,9 +155,9 @@ void Scene::DestroyPending() {
             c->OnDestroy();
         }
         auto& list = c->node_->components_;
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [c](const auto& p) { return p.get() == c; }),
-                   list.end());
+        list.erase(
+            std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
+            list.end());
     }
     std::vector<Handle<Node>> nodes;
     nodes.swap(destroyNodes_);
@@ -171,7 +177,8 @@ void Scene::DestroyNow(Node* node) {
         Node* n = stack.back();
         stack.pop_back();
         order.push_back(n);
-        for (auto& ch : n->children_) stack.push_back(ch.get());
+        for (auto& ch : n->children_)
+            stack.push_back(ch.get());
     }
     for (Node* n : order) {
         for (auto& c : n->components_) {
@@ -203,7 +210,9 @@ void Scene::WakeComponent(Component& c) {
     }
 }
 
-Scene::CreationBatch::CreationBatch(Scene& scene) : scene_(scene) { ++scene_.creationDepth_; }
+Scene::CreationBatch::CreationBatch(Scene& scene) : scene_(scene) {
+    ++scene_.creationDepth_;
+}
 
 Scene::CreationBatch::~CreationBatch() {
     if (--scene_.creationDepth_ == 0) scene_.FinishCreationBatch();

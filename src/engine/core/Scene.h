@@ -14,7 +14,7 @@ namespace engine {
 
 /// The scene: ordered root nodes and the frame loop that steps their components.
 class Scene {
-public:
+  public:
     Scene();
     ~Scene();
     Scene(const Scene&) = delete;
@@ -42,17 +42,17 @@ public:
     /// While one of these lives, creation steps wait until the outermost one ends, so that a
     /// template's components see the whole tree they were built in.
     class CreationBatch {
-    public:
+      public:
         explicit CreationBatch(Scene& scene);
         ~CreationBatch();
         CreationBatch(const CreationBatch&) = delete;
         CreationBatch& operator=(const CreationBatch&) = delete;
 
-    private:
+      private:
         Scene& scene_;
     };
 
-private:
+  private:
     friend class Node;
     friend class Component;
 

@@ -4,7 +4,8 @@
 
 namespace engine {
 
-Template::Template(std::string name, Build build) : name_(std::move(name)), build_(std::move(build)) {}
+Template::Template(std::string name, Build build)
+    : name_(std::move(name)), build_(std::move(build)) {}
 
 Node* Template::Instantiate(Scene& scene, Node* parent) const {
     Scene::CreationBatch batch(scene);

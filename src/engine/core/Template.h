@@ -16,7 +16,7 @@ class Scene;
 /// fresh tree under a parent with the template's own local placement, then runs the creation
 /// steps of all its components at once, so each sees the complete tree.
 class Template {
-public:
+  public:
     using Build = std::function<void(Node& root)>;
 
     Template(std::string name, Build build);
@@ -29,7 +29,7 @@ public:
     Node* Instantiate(Scene& scene, Node* parent, glm::vec3 worldPosition,
                       glm::quat worldRotation) const;
 
-private:
+  private:
     std::string name_;
     Build build_;
 };

@@ -7,7 +7,7 @@ namespace engine {
 /// Frame timing of the running scene. Frame time is the real frame time clamped to
 /// maximumDeltaTime, times the time scale; time since start sums frame times.
 class Time {
-public:
+  public:
     static float deltaTime() { return deltaTime_; }
     static float unscaledDeltaTime() { return unscaledDeltaTime_; }
     static float time() { return static_cast<float>(time_); }
@@ -24,7 +24,7 @@ public:
     /// Starts a frame that took realSeconds of real time.
     static void BeginFrame(float realSeconds);
 
-private:
+  private:
     static inline float deltaTime_ = 0.0f;
     static inline float unscaledDeltaTime_ = 0.0f;
     static inline double time_ = 0.0;

@@ -22,7 +22,7 @@ enum class Key : std::int32_t { Up, Down, Left, Right, Escape, Count };
 /// Input as it stands this frame. A backend (SDL or the headless script) writes it before the
 /// frame runs; game code only reads it.
 class Input {
-public:
+  public:
     static const std::vector<Touch>& touches() { return touches_; }
     static int touchCount() { return static_cast<int>(touches_.size()); }
     static const Touch& GetTouch(int index) { return touches_[static_cast<std::size_t>(index)]; }
@@ -45,7 +45,7 @@ public:
     static void PressKey(Key key) { keyDown_[static_cast<std::size_t>(key)] = true; }
     static void Reset();
 
-private:
+  private:
     static inline std::vector<Touch> touches_;
     static inline bool mouseHeld_ = false;
     static inline glm::vec2 mousePosition_{0.0f};

@@ -11,7 +11,7 @@ struct ScreenRect {
 
 /// The screen (or window) the game draws to.
 class Screen {
-public:
+  public:
     static int width() { return width_; }
     static int height() { return height_; }
     /// Dots per inch. Platforms that cannot tell report the density-independent baseline, 160.
@@ -39,7 +39,7 @@ public:
 
     static constexpr float kDefaultDpi = 160.0f;
 
-private:
+  private:
     static inline int width_ = 540;
     static inline int height_ = 960;
     static inline float dpi_ = kDefaultDpi;

@@ -26,7 +26,8 @@ struct Texture {
     }
     std::uint8_t* At(int x, int y) {
         return pixels.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                                static_cast<std::size_t>(x)) * 4u;
+                                static_cast<std::size_t>(x)) *
+                                   4u;
     }
 };
 

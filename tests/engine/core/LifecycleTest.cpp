@@ -15,20 +15,20 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 
 class LifecycleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Calls().clear(); }
     Scene scene;
 };
 
 // Runs a callback from its Update once, in the first frame it is updated.
 class OnFirstUpdate : public Component {
-public:
+  public:
     explicit OnFirstUpdate(std::function<void()> f) : f_(std::move(f)) {}
     void Update() override {
         if (f_) std::exchange(f_, nullptr)();
     }
 
-private:
+  private:
     std::function<void()> f_;
 };
 
@@ -45,7 +45,8 @@ TEST_F(LifecycleTest, StartComesBeforeTheFirstUpdateAndLateUpdateAfterIt) {
 
 TEST_F(LifecycleTest, ComponentCreatedMidFrameStartsAtTheNextFrame) {
     Node* host = scene.CreateNode("host");
-    host->AddComponent<OnFirstUpdate>([&] { scene.CreateNode("late")->AddComponent<Recorder>("late"); });
+    host->AddComponent<OnFirstUpdate>(
+        [&] { scene.CreateNode("late")->AddComponent<Recorder>("late"); });
     scene.RunFrame(kDt);
     EXPECT_EQ(Calls(), (std::vector<std::string>{"late.Awake", "late.OnEnable"}));
     Calls().clear();
@@ -62,8 +63,8 @@ TEST_F(LifecycleTest, UpdatesRunInSceneOrderDepthFirst) {
     scene.RunFrame(kDt);
     Calls().clear();
     scene.RunFrame(kDt);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"a.Update", "a1.Update", "b.Update", "a.LateUpdate",
-                                                 "a1.LateUpdate", "b.LateUpdate"}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"a.Update", "a1.Update", "b.Update",
+                                                 "a.LateUpdate", "a1.LateUpdate", "b.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, InactiveNodeWakesItsComponentsWhenFirstActivated) {
@@ -105,7 +106,8 @@ TEST_F(LifecycleTest, DestroyedNodeGetsNoMoreStepsAndGoesAtTheEndOfTheFrame) {
     Calls().clear();
     scene.RunFrame(kDt);
     // r's Update ran before the killer's (scene order); its LateUpdate did not.
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"r.Start", "r.Update", "r.OnDisable", "r.OnDestroy"}));
+    EXPECT_EQ(Calls(),
+              (std::vector<std::string>{"r.Start", "r.Update", "r.OnDisable", "r.OnDestroy"}));
     EXPECT_EQ(scene.FindRoot("n"), nullptr);
 }
 

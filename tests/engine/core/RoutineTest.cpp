@@ -20,7 +20,7 @@ struct Probe {
 };
 
 class Runner : public Component {
-public:
+  public:
     std::vector<std::string> log;
     std::int64_t resumedFrame = -1;
 
@@ -37,7 +37,8 @@ public:
     }
     Routine HoldsProbe(Probe p) {
         (void)p;
-        for (;;) co_await NextFrame{};
+        for (;;)
+            co_await NextFrame{};
     }
     Routine Parent() {
         log.push_back("parent");
@@ -49,7 +50,7 @@ public:
 
 // Records when its LateUpdate runs relative to a routine step in the same frame.
 class Ordering : public Component {
-public:
+  public:
     std::vector<std::string>* log = nullptr;
     void Update() override { log->push_back("update"); }
     void LateUpdate() override { log->push_back("late"); }
@@ -62,7 +63,7 @@ public:
 };
 
 class RoutineTest : public ::testing::Test {
-protected:
+  protected:
     Scene scene;
     Runner* runner = scene.CreateNode("r")->AddComponent<Runner>();
 };
@@ -101,7 +102,8 @@ TEST_F(RoutineTest, SecondsCountScaledGameTime) {
         s.RunFrame(kDt);  // the wait starts inside frame 1
         Time::SetTimeScale(c.timeScale);
         r->StartRoutine(r->Wait(c.seconds));
-        for (int i = 0; i < 100 && r->resumedFrame < 0; ++i) s.RunFrame(kDt);
+        for (int i = 0; i < 100 && r->resumedFrame < 0; ++i)
+            s.RunFrame(kDt);
         EXPECT_EQ(r->resumedFrame, c.frame) << "scale " << c.timeScale << " wait " << c.seconds;
     }
 }

@@ -13,9 +13,11 @@ using namespace engine;
 TEST(Random, SameSeedSameSequenceAndRangesHold) {
     Random::InitState(42);
     std::vector<float> a;
-    for (int i = 0; i < 5; ++i) a.push_back(Random::value());
+    for (int i = 0; i < 5; ++i)
+        a.push_back(Random::value());
     Random::InitState(42);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(Random::value(), a[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Random::value(), a[static_cast<std::size_t>(i)]);
 
     Random::InitState(7);
     bool sawMin = false;

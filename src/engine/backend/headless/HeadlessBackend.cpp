@@ -17,7 +17,8 @@ bool HeadlessBackend::PollInput() {
     const glm::vec2 size{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
     if (script_) {
         // The frame about to run ends at this game time; events due by then act in it.
-        const double frameEnd = Time::timeAsDouble() + double(config_.fixedStep) * Time::timeScale();
+        const double frameEnd =
+            Time::timeAsDouble() + double(config_.fixedStep) * Time::timeScale();
         script_->Feed(frameEnd, size, tapResolver_);
     } else {
         Input::SetTouches({});

@@ -9,7 +9,7 @@ namespace engine {
 
 /// Runs the game with no window and no sound device: a fixed time step and scripted input.
 class HeadlessBackend final : public Backend {
-public:
+  public:
     struct Config {
         float fixedStep = 1.0f / 60.0f;
         int screenWidth = 540;
@@ -26,7 +26,7 @@ public:
     float FrameSeconds() override { return config_.fixedStep; }
     void Present(Scene&) override {}
 
-private:
+  private:
     Config config_;
     std::optional<InputScript> script_;
     InputScript::TapResolver tapResolver_;

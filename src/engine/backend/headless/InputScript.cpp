@@ -60,7 +60,8 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
         try {
             std::size_t used = 0;
             e.time = std::stod(timeText, &used);
-            if (used != timeText.size() || !(e.time >= 0.0)) return fail("bad time '" + timeText + "'");
+            if (used != timeText.size() || !(e.time >= 0.0))
+                return fail("bad time '" + timeText + "'");
         } catch (...) {
             return fail("bad time '" + timeText + "'");
         }
@@ -108,7 +109,8 @@ void InputScript::Begin(const Event& e, glm::vec2 screenSize, const TapResolver&
         g.frames.push_back(MakeTouch(start, {0, 0}, TouchPhase::Began));
         for (int i = 1; i <= kSwipeMoveFrames; ++i)
             g.frames.push_back(MakeTouch(start + step * float(i), step, TouchPhase::Moved));
-        g.frames.push_back(MakeTouch(start + step * float(kSwipeMoveFrames), {0, 0}, TouchPhase::Ended));
+        g.frames.push_back(
+            MakeTouch(start + step * float(kSwipeMoveFrames), {0, 0}, TouchPhase::Ended));
     } else {  // tap
         std::optional<glm::vec2> at = resolveTap ? resolveTap(e.argument) : std::nullopt;
         if (!at) {

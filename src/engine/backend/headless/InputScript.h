@@ -17,7 +17,7 @@ namespace engine {
 ///   4.0 tap NAME                   a touch on the first active UI element of that name
 ///   2.0 key up|down|left|right|escape
 class InputScript {
-public:
+  public:
     struct Event {
         double time = 0.0;
         std::string action;  // "swipe", "tap", "key"
@@ -41,7 +41,7 @@ public:
     /// into engine::Input. Call once per frame before the frame runs.
     void Feed(double gameTime, glm::vec2 screenSize, const TapResolver& resolveTap);
 
-private:
+  private:
     struct Gesture {
         std::vector<Touch> frames;  // one touch state per frame, in order
         std::size_t next = 0;

@@ -5,10 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-
 #include "content/Palette.h"
 #include "engine/backend/sdl/SdlBackend.h"
-#include "support/OffscreenGl.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -21,6 +19,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
+#include "support/OffscreenGl.h"
 
 using namespace engine;
 using content::Palette;
