@@ -110,18 +110,17 @@ static bool Steppable(const Component* c) {
 
 void Scene::RunUpdateSteps() {
     if (stepListsDirty_) RebuildStepLists();
-    // The list is a snapshot: nothing is freed before the end of the frame, and components
-    // added meanwhile have not started yet.
-    const std::vector<Component*> list = updateList_;
-    for (Component* c : list) {
+    // The lists are only rebuilt at the start of a phase, so they stay put while we walk them;
+    // nothing is freed before the end of the frame, and components added meanwhile have not
+    // started yet.
+    for (Component* c : updateList_) {
         if (c->started_ && !c->pendingDestroy_ && Steppable(c)) c->Update();
     }
 }
 
 void Scene::RunLateUpdateSteps() {
     if (stepListsDirty_) RebuildStepLists();
-    const std::vector<Component*> list = lateUpdateList_;
-    for (Component* c : list) {
+    for (Component* c : lateUpdateList_) {
         if (c->started_ && !c->pendingDestroy_ && Steppable(c)) c->LateUpdate();
     }
 }
