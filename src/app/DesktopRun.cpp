@@ -17,6 +17,7 @@
 #include "engine/input/Screen.h"
 #include "engine/platform/Haptics.h"
 #include "engine/ui/BuildUiDrawList.h"
+#include "engine/ui/EventSystem.h"
 
 namespace {
 
@@ -35,17 +36,21 @@ class ScriptedWindow final : public engine::Backend {
                                  static_cast<float>(engine::Screen::height())};
             const double frameEnd =
                 engine::Time::timeAsDouble() + double(dt_) * engine::Time::timeScale();
-            script_->Feed(frameEnd, size, {});
+            script_->Feed(frameEnd, size, [this](const std::string& name) {
+                return scene_ ? engine::EventSystem::FindTapPoint(*scene_, name) : std::nullopt;
+            });
         }
         return open;
     }
     float FrameSeconds() override { return dt_; }
     void Present(engine::Scene& scene) override { window_.Present(scene); }
+    void SetScene(const engine::Scene* scene) { scene_ = scene; }
 
   private:
     engine::SdlBackend& window_;
     std::optional<engine::InputScript> script_;
     float dt_;
+    const engine::Scene* scene_ = nullptr;
 };
 
 }  // namespace
@@ -84,6 +89,7 @@ int RunDesktop(const CommandLine& cl, const std::function<void(engine::Scene&)>&
     backend.SetUiProvider(
         [&scene](engine::UiDrawList& list) { engine::BuildUiDrawList(scene, list); });
     build(scene);
+    scripted.SetScene(&scene);
 
     engine::Backend& frames = fixedStep ? static_cast<engine::Backend&>(scripted) : backend;
     engine::RunFrameLoop(scene, frames, [&] {

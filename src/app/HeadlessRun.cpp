@@ -11,6 +11,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/ui/EventSystem.h"
 
 namespace {
 
@@ -37,6 +38,10 @@ int RunHeadless(const CommandLine& cl) {
 
     engine::Scene scene;
     BuildGame(scene, cl);
+    // `tap NAME` presses where the UI shows that element, through the event system's own path.
+    backend.SetTapResolver([&scene](const std::string& name) {
+        return engine::EventSystem::FindTapPoint(scene, name);
+    });
 
     engine::RunFrameLoop(scene, backend, [&] {
         if (cl.frames) return engine::Time::frameCount() < *cl.frames;
