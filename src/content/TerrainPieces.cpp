@@ -98,7 +98,7 @@ engine::MeshRef TuftMesh(const char* name, int blades, float height, float sprea
         const vec3 base = out * ring;
         const float h = height * (0.7f + 0.3f * static_cast<float>((i * 7) % 5) / 4.0f);
         const vec3 tip = base + out * (h * 0.45f) + vec3(0, h, 0);
-        b.AddCone(base, tip, 0.028f, 3);
+        b.AddCone(base, tip, 0.045f, 3);
     }
     return b.Build(name);
 }
@@ -127,24 +127,24 @@ TerrainPieceSet Build() {
     set.rocks = {
         Piece(
             "RockRound",
-            RockMesh("RockRound", {0.36f, 0.26f, 0.32f},
+            RockMesh("RockRound", {0.5f, 0.36f, 0.44f},
                      {1.0f, 0.9f, 1.1f, 0.95f, 1.05f, 0.85f, 1.0f, 1.1f, 0.9f, 1.0f, 1.08f, 0.92f}),
-            {PaletteMaterial(Palette::kRock, "Rock")}, 0.02f),
+            {PaletteMaterial(Palette::kRockLight, "Rock")}, 0.02f),
         Piece(
             "RockFlat",
-            RockMesh("RockFlat", {0.44f, 0.18f, 0.3f},
+            RockMesh("RockFlat", {0.6f, 0.26f, 0.42f},
                      {0.9f, 1.1f, 1.0f, 1.0f, 0.85f, 1.15f, 0.95f, 1.0f, 1.1f, 0.9f, 1.0f, 1.05f}),
-            {PaletteMaterial(Palette::kRockLight, "RockLight")}, 0.02f),
+            {PaletteMaterial(Palette::kSandDark, "RockSandy")}, 0.02f),
         Piece(
             "RockTall",
-            RockMesh("RockTall", {0.26f, 0.36f, 0.24f},
+            RockMesh("RockTall", {0.36f, 0.5f, 0.34f},
                      {1.1f, 0.95f, 0.9f, 1.0f, 1.0f, 1.1f, 0.85f, 0.95f, 1.05f, 1.0f, 0.9f, 1.1f}),
-            {PaletteMaterial(Palette::kRockDark, "RockDark")}, 0.02f),
+            {PaletteMaterial(Palette::kRock, "RockTall")}, 0.02f),
     };
     set.grass = {
-        Piece("GrassTuft", TuftMesh("GrassTuft", 7, 0.18f, 0.06f),
+        Piece("GrassTuft", TuftMesh("GrassTuft", 7, 0.3f, 0.08f),
               {PaletteMaterial(Palette::kTuft, "Tuft")}),
-        Piece("GrassTuftWide", TuftMesh("GrassTuftWide", 11, 0.14f, 0.1f),
+        Piece("GrassTuftWide", TuftMesh("GrassTuftWide", 11, 0.24f, 0.13f),
               {PaletteMaterial(Palette::kGrassDark, "TuftDark")}),
     };
     return set;
