@@ -6,6 +6,7 @@
 #include "content/MeshBuilder.h"
 #include "content/MeshNodes.h"
 #include "content/Palette.h"
+#include "content/TerrainPieces.h"
 #include "engine/core/Scene.h"
 #include "level/CoasterController.h"
 #include "level/SaveLevelObject.h"
@@ -92,7 +93,11 @@ void AddLevelTemplates(PrefabRegistry& r) {
     r.Set("bridgeStraight3", Bridge("BridgeStraight3", BridgeType::straight3));
     r.Set("section", engine::MakeTemplate("Section", [](Node& root) {
               Mark(root, LevelObjectType::section);
-              root.AddComponent<TerrainCreator>();
+              auto* terrain = root.AddComponent<TerrainCreator>();
+              const TerrainPieceSet& pieces = TerrainPieces();
+              terrain->treesPrefabs = pieces.trees;
+              terrain->rockPrefabs = pieces.rocks;
+              terrain->grassPrefabs = pieces.grass;
           }));
     r.Set("endLevel", engine::MakeTemplate("EndLevel", [](Node& root) {
               Mark(root, LevelObjectType::endLevel);

@@ -1,6 +1,18 @@
 #include "terrain/TerrainCreator.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/math/Rounding.h"
+#include "flow/GameManager.h"
+#include "terrain/PoissonDiscSampling.h"
 
 void TerrainCreator::Awake() {
     runtimeScripts = scene()->FindLastRoot("RuntimeScripts");
@@ -11,4 +23,100 @@ void TerrainCreator::LoadLevelTerrain() {
     if (!container) return;
     for (const auto& child : container->children())
         scene()->Destroy(child.get());
+
+    std::int32_t minX = std::numeric_limits<std::int32_t>::max();
+    std::int32_t maxX = std::numeric_limits<std::int32_t>::min();
+    std::int32_t minZ = minX;
+    std::int32_t maxZ = maxX;
+    bool anyTile = false;
+    for (const auto& handle : terrainTilesInThisSection) {
+        const engine::Node* tile = handle.get();
+        if (!tile) continue;
+        anyTile = true;
+        const glm::vec3 p = tile->position();
+        const std::int32_t x = engine::math::RoundToInt(p.x);
+        const std::int32_t z = engine::math::RoundToInt(p.z);
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minZ = std::min(minZ, z);
+        maxZ = std::max(maxZ, z);
+    }
+    // Without tiles the bounds would stay inverted (and their difference overflow): there is
+    // nothing to decorate.
+    if (!anyTile) return;
+    const engine::Rect area{0.0f, 0.0f, static_cast<float>(maxX - minX),
+                            static_cast<float>(maxZ - minZ)};
+    const glm::vec2 offset{static_cast<float>(minX), static_cast<float>(minZ)};
+
+    struct Kind {
+        std::int32_t seed;
+        const std::vector<engine::TemplateRef>* templates;
+        KindParameters parameters;
+    };
+    auto seedAt = [this](std::size_t i) { return i < terrainSeed.size() ? terrainSeed[i] : 0; };
+    const Kind kinds[] = {{seedAt(0), &treesPrefabs, kTrees},
+                          {seedAt(1), &rockPrefabs, kRocks},
+                          {seedAt(2), &grassPrefabs, kGrass}};
+    for (const Kind& kind : kinds) {
+        engine::Random::InitState(kind.seed);
+        const std::vector<glm::vec3> positions =
+            SpawnTerrain(area, offset, kind.parameters.terrainRadius,
+                         kind.parameters.maxOrthoDistanceFromTerrain);
+        const auto count = static_cast<std::int32_t>(kind.templates->size());
+        for (const glm::vec3& position : positions) {
+            const std::int32_t pick = engine::Random::Range(0, count);
+            if (pick >= count || !(*kind.templates)[static_cast<std::size_t>(pick)]) {
+                engine::Debug::Log("TerrainCreator: a decoration template is missing");
+                continue;
+            }
+            (*kind.templates)[static_cast<std::size_t>(pick)]->Instantiate(
+                *scene(), container, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        }
+    }
+}
+
+std::vector<glm::vec3> TerrainCreator::SpawnTerrain(const engine::Rect& terrainArea,
+                                                    glm::vec2 offsetValues, float terrainRadius,
+                                                    float maxOrthoDistanceFromTerrain) {
+    const std::vector<glm::vec3> samples = PoissonDiscSampling::GeneratePoints(
+        terrainRadius, terrainArea, offsetValues, rejectionSamples);
+    const float clearance = 0.25f * terrainRadius + 0.5f;
+
+    const GameManager* game = nullptr;
+    if (const engine::Node* scripts = runtimeScripts.get())
+        game = scripts->GetComponent<GameManager>();
+    const GameManager::TileList* walkable = nullptr;
+    if (game && sectionNum >= 0 &&
+        static_cast<std::size_t>(sectionNum) < game->walkableTiles.size())
+        walkable = &game->walkableTiles[static_cast<std::size_t>(sectionNum)];
+
+    std::vector<glm::vec3> kept;
+    for (const glm::vec3& p : samples) {
+        bool overTerrain = false;
+        for (const auto& handle : terrainTilesInThisSection) {
+            const engine::Node* tile = handle.get();
+            if (!tile) continue;
+            const glm::vec3 t = tile->position();
+            if (std::abs(t.x - p.x) < maxOrthoDistanceFromTerrain &&
+                std::abs(t.z - p.z) < maxOrthoDistanceFromTerrain) {
+                overTerrain = true;
+                break;
+            }
+        }
+        if (!overTerrain) continue;
+        bool nearPath = false;
+        if (walkable) {
+            for (const auto& handle : *walkable) {
+                const engine::Node* tile = handle.get();
+                if (!tile) continue;
+                const glm::vec3 t = tile->position();
+                if (glm::distance(glm::vec2(t.x, t.z), glm::vec2(p.x, p.z)) < clearance) {
+                    nearPath = true;
+                    break;
+                }
+            }
+        }
+        if (!nearPath) kept.push_back(p);
+    }
+    return kept;
 }

@@ -3,13 +3,16 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Node.h"
 #include "engine/core/Template.h"
+#include "engine/ui/Rect.h"
 
 /// The terrain decorator on a section's root: scatters trees, rocks and grass over the
-/// section's terrain tiles under its child "TerrainContainer".
+/// section's terrain tiles under its child "TerrainContainer", away from the walkable path.
 class TerrainCreator : public engine::Component {
   public:
     std::vector<engine::TemplateRef> treesPrefabs = std::vector<engine::TemplateRef>(4);
@@ -23,7 +26,21 @@ class TerrainCreator : public engine::Component {
     std::vector<engine::Handle<engine::Node>> terrainTilesInThisSection;
     std::int32_t sectionNum = 0;
 
+    /// Spacing and terrain window of one kind of decoration.
+    struct KindParameters {
+        float terrainRadius;
+        float maxOrthoDistanceFromTerrain;
+    };
+    static constexpr KindParameters kTrees{1.5f, 0.3f};
+    static constexpr KindParameters kRocks{1.25f, 0.25f};
+    static constexpr KindParameters kGrass{1.15f, 0.15f};
+
     void Awake() override;
-    /// Replaces the section's decoration: empties "TerrainContainer" first.
+    /// Replaces the section's decoration: empties "TerrainContainer", then places trees, rocks
+    /// and grass, each kind from its own seed.
     void LoadLevelTerrain();
+    /// Poisson disc samples of terrainArea (shifted by offsetValues) that lie over a terrain
+    /// tile and keep clear of the section's walkable tiles, in sampling order.
+    std::vector<glm::vec3> SpawnTerrain(const engine::Rect& terrainArea, glm::vec2 offsetValues,
+                                        float terrainRadius, float maxOrthoDistanceFromTerrain);
 };

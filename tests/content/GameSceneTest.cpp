@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <string>
 
 #include "analytics/AnalyticsManager.h"
 #include "analytics/FirebaseRemoteConfigManager.h"
@@ -58,4 +60,33 @@ TEST(GameScene, LevelOnesCoasterLandsNextToTheNextSection) {
     EXPECT_TRUE(near(coaster->FindChild("StartPath")->position(), {0, 0, 4}));
     EXPECT_TRUE(near(coaster->FindChild("EndPath")->position(), {2, 0, 12}));
     EXPECT_TRUE(near(top->Find("Section1/WalkTile13")->position(), {2, 0, 13}));
+}
+
+TEST(GameScene, TheShippedLevelsSectionsAreDecoratedOffThePath) {
+    TempDir dir;
+    GameScene g(dir.path(), content::ContentOptions{});
+    FirebaseRemoteConfigManager::instance->remoteConfigFetched = true;
+    g.Frames(8);
+    engine::Node* top = g.TopLevel();
+    ASSERT_NE(top, nullptr);
+    std::size_t k = 0;
+    std::set<std::string> kinds;
+    for (const auto& section : top->children()) {
+        engine::Node* container = section->FindChild("TerrainContainer");
+        if (!container) continue;
+        ASSERT_LT(k, g.game->walkableTiles.size());
+        EXPECT_GE(container->childCount(), 3u) << section->name();
+        for (const auto& piece : container->children()) {
+            kinds.insert(piece->name());
+            EXPECT_NE(piece->FindChild("Meshes"), nullptr) << piece->name();
+            const glm::vec3 p = piece->position();
+            for (const auto& tile : g.game->walkableTiles[k]) {
+                const glm::vec3 t = tile->position();
+                EXPECT_GE(glm::distance(glm::vec2(t.x, t.z), glm::vec2(p.x, p.z)), 0.78f);
+            }
+        }
+        ++k;
+    }
+    EXPECT_EQ(k, 3u);
+    EXPECT_GE(kinds.size(), 5u);  // trees, rocks and tufts of several shapes
 }

@@ -1,0 +1,85 @@
+#include "terrain/PoissonDiscSampling.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Random.h"
+
+namespace {
+
+constexpr float kSqrt2 = 1.4142135f;
+constexpr float kPi = 3.1415927f;
+
+// The cell of a coordinate; clamped because x / cellSize may round up onto the far edge.
+std::int32_t CellOf(float v, float cellSize, std::size_t count) {
+    const auto cell = static_cast<std::int32_t>(v / cellSize);
+    return std::clamp(cell, 0, std::max(0, static_cast<std::int32_t>(count) - 1));
+}
+
+}  // namespace
+
+std::vector<glm::vec3> PoissonDiscSampling::GeneratePoints(float radius,
+                                                           const engine::Rect& islandRect,
+                                                           glm::vec2 offsetValues,
+                                                           std::int32_t numSamplesBeforeRejection) {
+    const glm::vec2 regionSize{islandRect.width, islandRect.height};
+    const float cellSize = radius / kSqrt2;
+    const auto cols = static_cast<std::size_t>(std::max(0.0f, std::ceil(regionSize.x / cellSize)));
+    const auto rows = static_cast<std::size_t>(std::max(0.0f, std::ceil(regionSize.y / cellSize)));
+    Grid grid(cols, std::vector<std::int32_t>(rows, 0));
+
+    std::vector<glm::vec2> points;
+    std::vector<glm::vec2> spawnPoints{islandRect.center()};
+    while (!spawnPoints.empty()) {
+        const std::int32_t spawnIndex =
+            engine::Random::Range(0, static_cast<std::int32_t>(spawnPoints.size()));
+        const glm::vec2 centre = spawnPoints[static_cast<std::size_t>(spawnIndex)];
+        bool accepted = false;
+        for (std::int32_t i = 0; i < numSamplesBeforeRejection; ++i) {
+            const float angle = engine::Random::value() * kPi * 2.0f;
+            const glm::vec2 direction{std::sin(angle), std::cos(angle)};
+            const float distance = engine::Random::Range(radius, 2.0f * radius);
+            const glm::vec2 candidate = centre + direction * distance;
+            if (IsValid(candidate, regionSize, cellSize, radius, points, grid)) {
+                points.push_back(candidate);
+                spawnPoints.push_back(candidate);
+                grid[static_cast<std::size_t>(CellOf(candidate.x, cellSize, cols))]
+                    [static_cast<std::size_t>(CellOf(candidate.y, cellSize, rows))] =
+                        static_cast<std::int32_t>(points.size());
+                accepted = true;
+                break;
+            }
+        }
+        if (!accepted) spawnPoints.erase(spawnPoints.begin() + spawnIndex);
+    }
+
+    std::vector<glm::vec3> result;
+    result.reserve(points.size());
+    for (const glm::vec2 p : points)
+        result.emplace_back(p.x + offsetValues.x, kSampleHeight, p.y + offsetValues.y);
+    return result;
+}
+
+bool PoissonDiscSampling::IsValid(glm::vec2 candidate, glm::vec2 sampleRegionSize, float cellSize,
+                                  float radius, const std::vector<glm::vec2>& points,
+                                  const Grid& grid) {
+    if (!(candidate.x >= 0.0f && candidate.x < sampleRegionSize.x && candidate.y >= 0.0f &&
+          candidate.y < sampleRegionSize.y))
+        return false;
+    const std::size_t cols = grid.size();
+    const std::size_t rows = cols > 0 ? grid[0].size() : 0;
+    if (cols == 0 || rows == 0) return false;
+    const std::int32_t cx = CellOf(candidate.x, cellSize, cols);
+    const std::int32_t cy = CellOf(candidate.y, cellSize, rows);
+    const std::int32_t lastCol = static_cast<std::int32_t>(cols) - 1;
+    const std::int32_t lastRow = static_cast<std::int32_t>(rows) - 1;
+    for (std::int32_t gx = std::max(0, cx - 2); gx <= std::min(cx + 2, lastCol); ++gx) {
+        for (std::int32_t gy = std::max(0, cy - 2); gy <= std::min(cy + 2, lastRow); ++gy) {
+            const std::int32_t k = grid[static_cast<std::size_t>(gx)][static_cast<std::size_t>(gy)];
+            if (k <= 0 || static_cast<std::size_t>(k) > points.size()) continue;
+            const glm::vec2 d = candidate - points[static_cast<std::size_t>(k - 1)];
+            if (glm::dot(d, d) < radius * radius) return false;
+        }
+    }
+    return true;
+}
