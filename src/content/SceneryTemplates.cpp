@@ -32,15 +32,18 @@ engine::MeshRef WaterSlab() {
     return mesh;
 }
 
-// Two thin glints a hair above the surface.
+// Three soft glints a hair above the surface, long across the tile as ripples seen from
+// behind.
 engine::MeshRef WaterGlint() {
     static const engine::MeshRef mesh = [] {
         MeshBuilder b;
         const vec3 up(0, 1, 0);
-        b.AddQuad({-0.30f, 0.005f, -0.20f}, {0.05f, 0.005f, -0.20f}, {0.05f, 0.005f, -0.16f},
-                  {-0.30f, 0.005f, -0.16f}, up);
-        b.AddQuad({-0.05f, 0.005f, 0.18f}, {0.25f, 0.005f, 0.18f}, {0.25f, 0.005f, 0.21f},
-                  {-0.05f, 0.005f, 0.21f}, up);
+        const float strips[3][3] = {{-0.32f, 0.10f, -0.28f},
+                                    {-0.05f, 0.35f, 0.02f},
+                                    {-0.25f, 0.05f, 0.30f}};  // x from, x to, z
+        for (const auto& s : strips)
+            b.AddQuad({s[0], 0.005f, s[2] - 0.04f}, {s[1], 0.005f, s[2] - 0.04f},
+                      {s[1], 0.005f, s[2] + 0.04f}, {s[0], 0.005f, s[2] + 0.04f}, up);
         return b.Build("WaterGlint");
     }();
     return mesh;
