@@ -87,6 +87,10 @@ void BuildMainCamera(engine::Scene& scene) {
     auto* manager = camera->AddComponent<CameraManager>();
     manager->followPlayer = true;
     manager->camOffset = {0.0f, 10.0f, -14.0f};
+    // Water tiles show inside this window around the camera: a little wider than the portrait
+    // view across, and from just ahead of the camera to past the far edge of the board on screen.
+    manager->renderXBounds = {-10.0f, 10.0f};
+    manager->renderZBounds = {0.0f, 45.0f};
 }
 
 // The island world sits in a calm turquoise sea that reaches past every board's edge.

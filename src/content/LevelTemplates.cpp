@@ -13,6 +13,8 @@
 #include "level/TopLevelData.h"
 #include "objects/AnimatedMesh.h"
 #include "objects/BridgeController.h"
+#include "objects/GrassTileController.h"
+#include "objects/WalkablePathController.h"
 #include "terrain/TerrainCreator.h"
 
 namespace content {
@@ -28,8 +30,8 @@ void Mark(Node& root, LevelObjectType type) {
     root.AddComponent<SaveLevelObject>()->levelObjectType = type;
 }
 
-// A path tile: a slightly bevelled sandy slab. A grass tile: a green block standing a little
-// higher, with darker sides.
+// A path tile: a slightly bevelled sandy slab. A grass tile: a green slab standing a little
+// higher; its darker side walls hang below it.
 engine::MeshRef TileMesh(bool grass) {
     static const engine::MeshRef meshes[2] = {
         [] {
@@ -39,21 +41,58 @@ engine::MeshRef TileMesh(bool grass) {
         }(),
         [] {
             MeshBuilder b;
-            b.AddBevelledBox({0, -0.2f, 0}, {1.0f, 0.6f, 1.0f}, 0.06f, 1);
+            b.AddBevelledBox({0, 0.0f, 0}, {1.0f, 0.2f, 1.0f}, 0.06f, 1);
             return b.Build("GrassTile");
         }()};
     return meshes[grass ? 1 : 0];
 }
 
+// One wall piece of a tile, laid along its back edge; the left and right walls are the same
+// piece turned. Path tiles get a low sandy kerb on the slab's rim; grass tiles a dark earth
+// bank under the turf, down towards the sea.
+engine::MeshRef WallMesh(bool grass, int side) {
+    static const auto build = [](bool g, int s) {
+        MeshBuilder b;
+        // Left and right walls run along z at the tile's x edges.
+        const bool alongZ = s != 0;
+        const float edge = g ? 0.46f : 0.43f;
+        const glm::vec3 size = g ? glm::vec3(1.0f, 0.5f, 0.08f) : glm::vec3(0.96f, 0.14f, 0.1f);
+        const float y = g ? -0.35f : 0.05f;
+        const glm::vec3 center = s == 0   ? glm::vec3(0, y, -edge)
+                                 : s == 1 ? glm::vec3(-edge, y, 0)
+                                          : glm::vec3(edge, y, 0);
+        const glm::vec3 oriented = alongZ ? glm::vec3(size.z, size.y, size.x) : size;
+        b.AddBevelledBox(center, oriented, g ? 0.03f : 0.035f, 1);
+        return b.Build(g ? "GrassWall" : "WalkWall");
+    };
+    static const engine::MeshRef meshes[2][3] = {
+        {build(false, 0), build(false, 1), build(false, 2)},
+        {build(true, 0), build(true, 1), build(true, 2)}};
+    return meshes[grass ? 1 : 0][side];
+}
+
 // A tile's node stands where the courier stands; its model hangs below it and glides after
-// the tile when a switch moves it.
+// the tile when a switch moves it. The model node carries the tile's own mesh and, as its
+// first three children, the back, left and right walls that the tile hides where it joins a
+// neighbour.
 engine::TemplateRef Tile(const char* name, LevelObjectType type, const char* tag) {
     const bool grass = type == LevelObjectType::grassTile;
     return engine::MakeTemplate(name, [type, tag, grass](Node& root) {
         root.SetTag(tag);
         Mark(root, type);
-        Node* models = Child(root, "Models");
+        if (grass)
+            root.AddComponent<GrassTileController>();
+        else
+            root.AddComponent<WalkablePathController>();
+        Node* models = Child(root, grass ? "Meshes" : "Models");
         models->AddComponent<AnimatedMesh>();
+        static const char* kWallNames[3] = {"BackWall", "LeftWall", "RightWall"};
+        for (int side = 0; side < 3; ++side)
+            AddMesh(*Child(*models, kWallNames[side]), WallMesh(grass, side),
+                    grass ? std::vector{PaletteMaterial(Palette::kGrassDark, "GrassWall"),
+                                        PaletteMaterial(Palette::kGrassSide, "GrassWallTop")}
+                          : std::vector{PaletteMaterial(Palette::kSandDark, "WallSide"),
+                                        PaletteMaterial(Palette::kSandLight, "WallTop")});
         AddMesh(*models, TileMesh(grass),
                 grass ? std::vector{PaletteMaterial(Palette::kGrassSide, "GrassSide"),
                                     PaletteMaterial(Palette::kGrassTop, "GrassTop")}

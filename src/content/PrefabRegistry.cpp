@@ -3,6 +3,7 @@
 #include "content/BoardObjectTemplates.h"
 #include "content/LevelTemplates.h"
 #include "content/PlayerTemplate.h"
+#include "content/SceneryTemplates.h"
 #include "level/LoadPrefabs.h"
 
 namespace content {
@@ -12,6 +13,7 @@ PrefabRegistry PrefabRegistry::Standard() {
     AddLevelTemplates(registry);
     AddBoardObjectTemplates(registry);
     AddPlayerTemplate(registry);
+    AddSceneryTemplates(registry);
     return registry;
 }
 

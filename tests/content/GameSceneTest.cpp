@@ -8,11 +8,15 @@
 #include "analytics/FirebaseRemoteConfigManager.h"
 #include "camera/CameraManager.h"
 #include "common/GameConstants.h"
+#include "content/PrefabRegistry.h"
 #include "flow/HelperMethods.h"
 #include "level/CoasterController.h"
 #include "level/LevelSaveLoad.h"
 #include "level/LoadPrefabs.h"
 #include "menus/GameMenuManager.h"
+#include "objects/GrassTileController.h"
+#include "objects/WalkablePathController.h"
+#include "objects/WaterTileController.h"
 #include "player/PlayerController.h"
 #include "save/GameValues.h"
 #include "support/GameScene.h"
@@ -89,4 +93,41 @@ TEST(GameScene, TheShippedLevelsSectionsAreDecoratedOffThePath) {
     }
     EXPECT_EQ(k, 3u);
     EXPECT_GE(kinds.size(), 5u);  // trees, rocks and tufts of several shapes
+}
+
+TEST(GameScene, TilesHideTheirJoinedWallsAndWaterShowsNearTheCamera) {
+    TempDir dir;
+    GameScene g(dir.path());
+    FirebaseRemoteConfigManager::instance->remoteConfigFetched = true;
+    g.Frames(10);
+    // Across level one's board the path keeps its outer walls and drops the ones between tiles:
+    // the lists are filled before the tiles look.
+    int shown[2] = {0, 0}, hidden[2] = {0, 0};
+    for (const auto* lists : {&g.game->walkableTiles, &g.game->terrainTiles}) {
+        for (const auto& list : *lists) {
+            for (const auto& handle : list) {
+                engine::Node* tile = handle.get();
+                const bool grass = tile && tile->GetComponent<GrassTileController>();
+                if (!tile || (!grass && !tile->GetComponent<WalkablePathController>())) continue;
+                const engine::Node* c = tile->FindChild(grass ? "Meshes" : "Models");
+                for (int i = 0; i < 3; ++i)
+                    ++(c->children()[static_cast<std::size_t>(i)]->activeSelf() ? shown
+                                                                                : hidden)[grass];
+            }
+        }
+    }
+    EXPECT_GT(shown[0], 0);
+    EXPECT_GT(hidden[0], 0);
+    EXPECT_EQ(shown[1] + hidden[1], 6 * 3);  // level one's six lone grass tiles
+    EXPECT_EQ(hidden[1], 0);
+
+    const auto prefabs = content::PrefabRegistry::Standard();
+    const glm::vec3 courier = g.On<HelperMethods>("RuntimeScripts")->GetPlayerXform()->position();
+    engine::Node* near = prefabs.Get("waterTile")->Instantiate(g.scene, nullptr);
+    near->SetPosition(courier + glm::vec3(-2, 0, 1));
+    engine::Node* far = prefabs.Get("waterTile")->Instantiate(g.scene, nullptr);
+    far->SetPosition(courier + glm::vec3(0, 0, -40));
+    g.Frames(2);
+    EXPECT_TRUE(near->GetComponent<WaterTileController>()->showMeshes);
+    EXPECT_FALSE(far->GetComponent<WaterTileController>()->showMeshes);
 }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <array>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Node.h"
+#include "engine/core/Routine.h"
+
+/// On a grass tile: a few frames after the level is built, hides the side walls (children 0,
+/// 1, 2 of "Meshes": back, left, right) that another terrain tile covers. Sides facing the
+/// path keep their wall, so the grass stands as a bank beside it.
+class GrassTileController : public engine::Component {
+  public:
+    engine::Handle<engine::Node> runtimeScripts;
+    std::array<bool, 3> wallShown{true, true, true};
+
+    void Awake() override;
+    void Start() override;
+
+  private:
+    engine::Routine RemoveAdjacentWalls();
+};
