@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/DesktopServices.h"
 #include "content/GameScene.h"
 #include "engine/platform/Application.h"
 
@@ -32,6 +33,10 @@ bool UseDataFolder(const CommandLine& cl) {
     }
     engine::Application::SetPersistentDataPath(dir.string());
     return true;
+}
+
+void InstallServices(const CommandLine& cl) {
+    DesktopServices::InstallFor(engine::Application::persistentDataPath(), cl.remoteConfigFile);
 }
 
 void BuildGame(engine::Scene& scene, const CommandLine& cl) {

@@ -11,6 +11,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/platform/services/Services.h"
 #include "engine/ui/EventSystem.h"
 
 namespace {
@@ -22,6 +23,11 @@ constexpr double kHeadlessTailSeconds = 10.0;
 int RunHeadless(const CommandLine& cl) {
     engine::Debug::SetStream(stdout);
     if (!UseDataFolder(cl)) return 2;
+    InstallServices(cl);
+    // The clients' worker stops before the process does.
+    struct ServicesReset {
+        ~ServicesReset() { engine::Services::Reset(); }
+    } servicesReset;
     engine::HeadlessBackend backend({.fixedStep = cl.dt});
     if (!cl.inputScript.empty()) {
         std::string error;
