@@ -39,12 +39,13 @@ DesktopServices::~DesktopServices() {
     worker_.Drain();
 }
 
-void DesktopServices::InstallFor(const std::filesystem::path& dataFolder,
-                                 const std::filesystem::path& remoteConfigFile) {
+std::shared_ptr<DesktopServices> DesktopServices::InstallFor(
+    const std::filesystem::path& dataFolder, const std::filesystem::path& remoteConfigFile) {
     auto services = std::make_shared<DesktopServices>(
         dataFolder / "analytics.jsonl",
         remoteConfigFile.empty() ? dataFolder / "remote_config.json" : remoteConfigFile);
     engine::Services::Install({services, services, services, services});
+    return services;
 }
 
 void DesktopServices::Append(const char* service, const std::string& event,
@@ -166,17 +167,17 @@ engine::RemoteConfigClient::FetchInfo DesktopServices::Info() const {
 }
 
 void DesktopServices::ActivateAsync(std::function<void(bool)> done) {
-    worker_.Post([this, done = std::move(done)] {
-        bool changed = false;
-        {
-            std::lock_guard lock(mutex_);
-            if (haveFetched_) {
-                changed = active_ != fetched_;
-                active_ = fetched_;
-            }
+    // The values are local, so they are active as soon as asked for, which keeps what a level
+    // load in the same frame reads independent of the worker's timing; the answer comes later.
+    bool changed = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (haveFetched_) {
+            changed = active_ != fetched_;
+            active_ = fetched_;
         }
-        done(changed);
-    });
+    }
+    worker_.Post([changed, done = std::move(done)] { done(changed); });
 }
 
 std::optional<std::string> DesktopServices::GetString(const std::string& key) const {

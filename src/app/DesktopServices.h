@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -27,8 +28,8 @@ class DesktopServices final : public engine::FirebaseClient,
 
     /// Installs one instance as every client: events go to analytics.jsonl in the data folder
     /// and remote values come from `remoteConfigFile`, or remote_config.json there when empty.
-    static void InstallFor(const std::filesystem::path& dataFolder,
-                           const std::filesystem::path& remoteConfigFile);
+    static std::shared_ptr<DesktopServices> InstallFor(
+        const std::filesystem::path& dataFolder, const std::filesystem::path& remoteConfigFile);
 
     /// Blocks until every answer asked for so far has been given (tests).
     void Drain() { worker_.Drain(); }

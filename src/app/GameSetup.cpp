@@ -35,8 +35,9 @@ bool UseDataFolder(const CommandLine& cl) {
     return true;
 }
 
-void InstallServices(const CommandLine& cl) {
-    DesktopServices::InstallFor(engine::Application::persistentDataPath(), cl.remoteConfigFile);
+std::shared_ptr<DesktopServices> InstallServices(const CommandLine& cl) {
+    return DesktopServices::InstallFor(engine::Application::persistentDataPath(),
+                                       cl.remoteConfigFile);
 }
 
 void BuildGame(engine::Scene& scene, const CommandLine& cl) {

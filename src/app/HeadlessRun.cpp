@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/DesktopServices.h"
 #include "app/GameSetup.h"
 #include "app/StateSnapshot.h"
 #include "engine/backend/FrameLoop.h"
@@ -23,7 +24,7 @@ constexpr double kHeadlessTailSeconds = 10.0;
 int RunHeadless(const CommandLine& cl) {
     engine::Debug::SetStream(stdout);
     if (!UseDataFolder(cl)) return 2;
-    InstallServices(cl);
+    const std::shared_ptr<DesktopServices> services = InstallServices(cl);
     // The clients' worker stops before the process does.
     struct ServicesReset {
         ~ServicesReset() { engine::Services::Reset(); }
@@ -50,6 +51,9 @@ int RunHeadless(const CommandLine& cl) {
     });
 
     engine::RunFrameLoop(scene, backend, [&] {
+        // Service answers still come on the worker, but each is in before the next frame, so a
+        // run does not depend on how fast the machine is.
+        services->Drain();
         if (cl.frames) return engine::Time::frameCount() < *cl.frames;
         // Stop once the next frame would pass the end time.
         return engine::Time::timeAsDouble() + cl.dt * 0.5 < endTime;
