@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/DesktopServices.h"
+#include "analytics/DesktopServices.h"
 #include "content/GameScene.h"
 #include "engine/platform/Application.h"
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "analytics/DesktopServices.h"
 #include "app/CommandLine.h"
-#include "app/DesktopServices.h"
 #include "app/GameSetup.h"
 #include "app/StateSnapshot.h"
 #include "engine/backend/FrameLoop.h"

@@ -1,4 +1,4 @@
-#include "app/DesktopServices.h"
+#include "analytics/DesktopServices.h"
 
 #include <memory>
 #include <utility>
