@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "analytics/FacebookManager.h"
 #include "analytics/FirebaseManager.h"
+#include "analytics/GameAnalyticsManager.h"
 #include "engine/core/Debug.h"
 #include "save/GameValues.h"
 #include "save/LoadSaveGame.h"
@@ -28,6 +30,7 @@ void AnalyticsManager::LevelStarted(std::int32_t levelNum, std::int32_t secNum) 
     const std::int32_t progress = levelNum * 10 + secNum;
     if (progress <= values->levSecProgress) return;
     engine::Debug::Log(Line(levelNum, secNum, "started"));
+    if (auto* ga = GetComponent<GameAnalyticsManager>()) ga->LevelStarted(levelNum, secNum);
     values->levSecProgress = progress;
     LoadSaveGame::SaveGameData(*values);
 }
@@ -37,9 +40,17 @@ void AnalyticsManager::LevelCompleted(std::int32_t levelNum, std::int32_t secNum
     if (secNum > kLastReportedSection || !values) return;
     if (levelNum * 10 + secNum < values->levSecProgress) return;
     engine::Debug::Log(Line(levelNum, secNum, "completed"));
+    if (auto* ga = GetComponent<GameAnalyticsManager>()) ga->LevelCompleted(levelNum, secNum);
     FirebaseManager* fb = firebase();
     if (fb) fb->LevelPassedEvent(levelNum, secNum);
-    if (secNum == kLastReportedSection && levelNum == kTutorialLevel && fb) fb->TutorialComplete();
+    if (secNum != kLastReportedSection) return;
+    auto* facebook = GetComponent<FacebookManager>();
+    if (facebook) facebook->LevelPassedEvent(levelNum);
+    // Completing the sixth level completes the tutorial.
+    if (levelNum == kTutorialLevel) {
+        if (facebook) facebook->TutorialComplete();
+        if (fb) fb->TutorialComplete();
+    }
 }
 
 void AnalyticsManager::NewInstallEvent() {

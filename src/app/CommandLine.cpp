@@ -29,6 +29,8 @@ const char* CommandLine::HelpText() {
            "                        TIME key up|down|left|right|escape\n"
            "                      (headless runs stop 10 s after the script's last event)\n"
            "  --data-dir DIR      the folder of the save file, analytics log and remote config\n"
+           "  --remote-config FILE  read remote configuration values from FILE, a flat JSON\n"
+           "                      object (default: remote_config.json in the data folder)\n"
            "  --state-out FILE    at exit, write a JSON snapshot of the game's state to FILE\n"
            "  --levels DIR        take the level orders from DIR/orders.json and the level\n"
            "                      assets beside it instead of the shipped ones\n"
@@ -73,18 +75,21 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv, std::string
                 return fail("--frames needs a whole number");
             cl.frames = static_cast<long long>(d);
         } else if (arg == "--input" || arg == "--data-dir" || arg == "--state-out" ||
-                   arg == "--levels") {
+                   arg == "--levels" || arg == "--remote-config") {
             const char* v = value(argv[i]);
             if (!v || !*v)
-                return fail(std::string(arg) + (arg == "--input" || arg == "--state-out"
-                                                    ? " needs a file"
-                                                    : " needs a folder"));
+                return fail(std::string(arg) +
+                            (arg == "--input" || arg == "--state-out" || arg == "--remote-config"
+                                 ? " needs a file"
+                                 : " needs a folder"));
             if (arg == "--input")
                 cl.inputScript = v;
             else if (arg == "--data-dir")
                 cl.dataDir = v;
             else if (arg == "--state-out")
                 cl.stateOut = v;
+            else if (arg == "--remote-config")
+                cl.remoteConfigFile = v;
             else
                 cl.levelsDir = v;
         } else if (arg == "--start-level") {

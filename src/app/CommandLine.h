@@ -14,6 +14,7 @@ struct CommandLine {
     std::string dataDir;
     std::string stateOut;
     std::string levelsDir;
+    std::string remoteConfigFile;
     std::optional<int> startLevel;
     std::string screenshotPath;
     double screenshotAt = 0.0;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "analytics/DesktopServices.h"
 #include "content/GameScene.h"
 #include "engine/platform/Application.h"
 
@@ -32,6 +33,11 @@ bool UseDataFolder(const CommandLine& cl) {
     }
     engine::Application::SetPersistentDataPath(dir.string());
     return true;
+}
+
+std::shared_ptr<DesktopServices> InstallServices(const CommandLine& cl) {
+    return DesktopServices::InstallFor(engine::Application::persistentDataPath(),
+                                       cl.remoteConfigFile);
 }
 
 void BuildGame(engine::Scene& scene, const CommandLine& cl) {

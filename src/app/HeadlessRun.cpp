@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "analytics/DesktopServices.h"
 #include "app/CommandLine.h"
 #include "app/GameSetup.h"
 #include "app/StateSnapshot.h"
@@ -11,6 +12,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/platform/services/Services.h"
 #include "engine/ui/EventSystem.h"
 
 namespace {
@@ -22,6 +24,11 @@ constexpr double kHeadlessTailSeconds = 10.0;
 int RunHeadless(const CommandLine& cl) {
     engine::Debug::SetStream(stdout);
     if (!UseDataFolder(cl)) return 2;
+    const std::shared_ptr<DesktopServices> services = InstallServices(cl);
+    // The clients' worker stops before the process does.
+    struct ServicesReset {
+        ~ServicesReset() { engine::Services::Reset(); }
+    } servicesReset;
     engine::HeadlessBackend backend({.fixedStep = cl.dt});
     if (!cl.inputScript.empty()) {
         std::string error;
@@ -44,6 +51,9 @@ int RunHeadless(const CommandLine& cl) {
     });
 
     engine::RunFrameLoop(scene, backend, [&] {
+        // Service answers still come on the worker, but each is in before the next frame, so a
+        // run does not depend on how fast the machine is.
+        services->Drain();
         if (cl.frames) return engine::Time::frameCount() < *cl.frames;
         // Stop once the next frame would pass the end time.
         return engine::Time::timeAsDouble() + cl.dt * 0.5 < endTime;

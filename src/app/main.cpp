@@ -5,6 +5,7 @@
 #include "app/DesktopRun.h"
 #include "app/GameSetup.h"
 #include "app/HeadlessRun.h"
+#include "engine/platform/services/Services.h"
 
 int main(int argc, char** argv) {
     std::string error;
@@ -19,5 +20,8 @@ int main(int argc, char** argv) {
     }
     if (cl->headless) return RunHeadless(*cl);
     if (!UseDataFolder(*cl)) return 2;
-    return RunDesktop(*cl, [&](engine::Scene& scene) { BuildGame(scene, *cl); });
+    InstallServices(*cl);
+    const int code = RunDesktop(*cl, [&](engine::Scene& scene) { BuildGame(scene, *cl); });
+    engine::Services::Reset();
+    return code;
 }

@@ -1,8 +1,10 @@
 #include "content/GameScene.h"
 
 #include "analytics/AnalyticsManager.h"
+#include "analytics/FacebookManager.h"
 #include "analytics/FirebaseManager.h"
 #include "analytics/FirebaseRemoteConfigManager.h"
+#include "analytics/GameAnalyticsManager.h"
 #include "audio/AudioManager.h"
 #include "audio/VibrationManager.h"
 #include "camera/CameraManager.h"
@@ -147,6 +149,8 @@ void BuildScene(engine::Scene& scene, const ContentOptions& options) {
     Node* analytics = scene.CreateNode("AnalyticsManager");
     analytics->AddComponent<AnalyticsManager>();
     analytics->AddComponent<FirebaseManager>();
+    analytics->AddComponent<GameAnalyticsManager>();
+    analytics->AddComponent<FacebookManager>();
     BuildAlternateScenes(scene);
 
     Node* persistent = scene.CreateNode("GameValues");

@@ -58,7 +58,7 @@ TEST(AnalyticsManager, CompletionsNotOlderThanTheLastStartGoToFirebase) {
     f.analytics->LevelCompleted(6, 3);
     EXPECT_EQ(log.lines(),
               (std::vector<std::string>{"Level 4 Sec 2 completed", "Level 6 Sec 3 completed"}));
-    // Firebase is not ready in this build: the reports wait in its queue.
+    // Firebase is not ready: the reports wait in its queue.
     EXPECT_EQ(f.firebase->queuedLevelEvents,
               (std::vector<std::array<std::int32_t, 2>>{{4, 2}, {6, 3}}));
 }

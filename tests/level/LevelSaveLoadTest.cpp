@@ -10,6 +10,7 @@
 #include "objects/PaintCanController.h"
 #include "objects/SwitchController.h"
 #include "player/PlayerController.h"
+#include "support/FakeServices.h"
 #include "support/LevelScene.h"
 #include "terrain/TerrainCreator.h"
 
@@ -71,7 +72,8 @@ TEST(LevelSaveLoad, RemoteValueOneSelectsTheSecondOrderAndAnyOtherTheFirst) {
         LevelScene s;
         s.loader->loadGameLevels0 = {Share(SmallLevel("LevelA"))};
         s.loader->loadGameLevels1 = {Share(SmallLevel("LevelB"))};
-        if (c.remoteValue) s.remote->ActivateValues({{"load_level_array", c.remoteValue}});
+        testing_support::FakeServicesScope services;
+        if (c.remoteValue) services->active = {{"load_level_array", c.remoteValue}};
         ASSERT_TRUE(s.LoadInFrame(1));
         s.Frames(1);
         ASSERT_NE(s.TopLevel(), nullptr);

@@ -176,7 +176,8 @@ TEST(HeadlessGame, HelpListsTheOptions) {
         std::string("'") + PARCELHOP_BINARY + "' --help > '" + out.string() + "' 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     const std::string help = Slurp(out);
-    for (const char* option : {"--headless", "--dt", "--data-dir", "--seconds", "--frames",
-                               "--input", "--state-out", "--levels", "--start-level", "--help"})
+    for (const char* option :
+         {"--headless", "--dt", "--data-dir", "--seconds", "--frames", "--input", "--state-out",
+          "--levels", "--start-level", "--remote-config", "--help"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "engine/platform/services/FacebookClient.h"
+#include "engine/platform/services/FirebaseClient.h"
+#include "engine/platform/services/GameAnalyticsClient.h"
+#include "engine/platform/services/RemoteConfigClient.h"
+#include "engine/platform/services/ServiceWorker.h"
+
+/// The service clients of desktop and headless runs. Every event becomes one JSON line in an
+/// events file (service, event, typed parameters, game time); remote values come from a flat
+/// JSON object in a file, read when a fetch runs. Answers come on a worker thread.
+class DesktopServices final : public engine::FirebaseClient,
+                              public engine::RemoteConfigClient,
+                              public engine::FacebookClient,
+                              public engine::GameAnalyticsClient {
+  public:
+    DesktopServices(std::filesystem::path eventsFile, std::filesystem::path remoteConfigFile);
+    ~DesktopServices() override;
+
+    /// Installs one instance as every client: events go to analytics.jsonl in the data folder
+    /// and remote values come from `remoteConfigFile`, or remote_config.json there when empty.
+    static std::shared_ptr<DesktopServices> InstallFor(
+        const std::filesystem::path& dataFolder, const std::filesystem::path& remoteConfigFile);
+
+    /// Blocks until every answer asked for so far has been given (tests).
+    void Drain() { worker_.Drain(); }
+
+    // Firebase
+    void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) override;
+    void LogEvent(const std::string& name, const engine::AnalyticsParameters& params) override;
+
+    // Remote Config
+    void SetDefaultsAsync(std::map<std::string, std::string> defaults,
+                          std::function<void()> done) override;
+    void FetchAsync(std::chrono::seconds cacheExpiration,
+                    std::function<void(FetchOutcome)> done) override;
+    FetchInfo Info() const override;
+    void ActivateAsync(std::function<void(bool)> done) override;
+    std::optional<std::string> GetString(const std::string& key) const override;
+
+    // Facebook
+    bool IsInitialized() const override;
+    void Init(std::function<void()> onInitComplete,
+              std::function<void(bool isGameShown)> onHideGame) override;
+    void ActivateApp() override;
+    void LogAppEvent(const std::string& name, std::optional<float> valueToSum,
+                     const engine::AnalyticsParameters& params) override;
+
+    // GameAnalytics
+    void Initialize() override;
+    void AddProgressionEvent(ProgressionStatus status, const std::string& progression01,
+                             const std::string& progression02) override;
+
+  private:
+    void Append(const char* service, const std::string& event,
+                const engine::AnalyticsParameters& params);
+    /// Reads the remote file; nothing (and `why` set) when it is missing or no JSON object.
+    std::optional<std::map<std::string, std::string>> ReadRemoteFile(std::string& why) const;
+
+    const std::filesystem::path eventsPath_;
+    const std::filesystem::path remotePath_;
+    std::ofstream events_;
+    bool eventsFailed_ = false;
+
+    mutable std::mutex mutex_;  // guards everything below, which the worker writes
+    std::map<std::string, std::string> defaults_;
+    std::map<std::string, std::string> fetched_;
+    std::map<std::string, std::string> active_;
+    bool haveFetched_ = false;
+    FetchInfo info_;
+    bool facebookInitialized_ = false;
+
+    engine::ServiceWorker worker_;  // last: its thread stops before the state above goes
+};
