@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/MeshBuilder.h"
+#include "content/MeshNodes.h"
 #include "content/Palette.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Scene.h"
@@ -124,19 +125,6 @@ BezierPath Whoops0() {
 
 constexpr std::array<std::string_view, kCoasterPieceCount> kNames = {
     "sCurve0", "sCurve1", "loop0", "corkScrew0", "wallClimb0", "circle0", "whoops0", "corkScrew1"};
-
-engine::MaterialRef PaletteMaterial(Palette::Swatch swatch, std::string name) {
-    auto m = std::make_shared<engine::Material>("Toon", std::move(name));
-    m->SetTexture("_BaseMap", Palette::Texture());
-    m->SetVector("_uvOffset", glm::vec4(swatch.uvOffsetX, 0, 0, 0));
-    m->SetFloat("_TexAtten", swatch.texAtten);
-    return m;
-}
-
-void AddMesh(engine::Node& node, engine::MeshRef mesh, std::vector<engine::MaterialRef> mats) {
-    node.AddComponent<engine::MeshFilter>()->SetSharedMesh(std::move(mesh));
-    node.AddComponent<engine::MeshRenderer>()->SetSharedMaterials(std::move(mats));
-}
 
 // A path tile: a slightly bevelled sandy slab whose top face is at the node's y.
 void BuildEndTile(engine::Node& tile) {

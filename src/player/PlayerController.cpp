@@ -42,9 +42,9 @@ bool OnCoaster(const engine::Node& tile) {
 }  // namespace
 
 void PlayerController::Awake() {
-    for (const auto& root : scene()->roots()) {
-        if (root->name() != "RuntimeScripts") continue;
-        runtimeScripts = root.get();
+    // The last root of that name wins, as for every component that looks for it.
+    if (engine::Node* root = scene()->FindLastRoot("RuntimeScripts")) {
+        runtimeScripts = root;
         gameManager = root->GetComponent<GameManager>();
     }
     if (engine::Node* stickman = node()->Find("Meshes/Stickman"))
