@@ -8,6 +8,7 @@
 #include "audio/AudioManager.h"
 #include "audio/VibrationManager.h"
 #include "camera/CameraManager.h"
+#include "common/PlayerNotices.h"
 #include "common/VolatileGameValues.h"
 #include "content/PrefabRegistry.h"
 #include "engine/core/Scene.h"
@@ -120,6 +121,7 @@ void BuildAlternateScenes(engine::Scene& scene) {
 
 void BuildScene(engine::Scene& scene, const ContentOptions& options) {
     VolatileGameValues::Reset();
+    PlayerNotices::Reset();
     const PrefabRegistry prefabs = PrefabRegistry::Standard();
 
     Node* runtime = scene.CreateNode("RuntimeScripts");
