@@ -39,6 +39,7 @@ const char* CommandLine::HelpText() {
            "  --screenshot FILE   save one PNG of the frame at --at SECONDS, then quit (window,\n"
            "                      or SDL's offscreen driver: SDL_VIDEODRIVER=offscreen)\n"
            "  --at SECONDS        game time of the --screenshot frame (default 0)\n"
+           "  --verbose           also print per-event lines (haptic pulses and the like)\n"
            "  --help              show this text\n";
 }
 
@@ -59,6 +60,8 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv, std::string
             cl.help = true;
         } else if (arg == "--headless") {
             cl.headless = true;
+        } else if (arg == "--verbose") {
+            cl.verbose = true;
         } else if (arg == "--dt" || arg == "--seconds") {
             const char* v = value(argv[i]);
             double d = 0;

@@ -7,6 +7,7 @@
 struct CommandLine {
     bool help = false;
     bool headless = false;
+    bool verbose = false;
     float dt = 1.0f / 60.0f;
     std::optional<double> seconds;
     std::optional<long long> frames;

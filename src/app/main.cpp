@@ -5,6 +5,7 @@
 #include "app/DesktopRun.h"
 #include "app/GameSetup.h"
 #include "app/HeadlessRun.h"
+#include "engine/core/Debug.h"
 #include "engine/platform/services/Services.h"
 
 int main(int argc, char** argv) {
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
         std::fputs(CommandLine::HelpText(), stdout);
         return 0;
     }
+    engine::Debug::SetVerbose(cl->verbose);
     if (cl->headless) return RunHeadless(*cl);
     if (!UseDataFolder(*cl)) return 2;
     InstallServices(*cl);

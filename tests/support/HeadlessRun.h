@@ -34,7 +34,7 @@ struct HeadlessRun {
         const auto out = dir / "stdout.txt";
         const auto state = dir / "state.json";
         std::filesystem::remove(state);
-        std::string cmd = std::string("'") + PARCELHOP_BINARY + "' --headless --data-dir '" +
+        std::string cmd = std::string("'") + PARCELHOP_BINARY + "' --headless --verbose --data-dir '" +
                           dir.string() + "' --state-out '" + state.string() + "' " + args;
         if (!script.empty()) {
             const auto input = dir / "input.txt";

@@ -9,6 +9,7 @@ namespace {
 struct LogState {
     std::mutex mutex;  // lines may come from a service thread
     std::FILE* stream = stderr;
+    bool verbose = false;
     std::vector<Capture*> captures;
 };
 
@@ -29,6 +30,31 @@ void Log(std::string_view line) {
     }
     for (Capture* c : s.captures)
         c->lines_.emplace_back(line);
+}
+
+void LogVerbose(std::string_view line) {
+    LogState& s = State();
+    {
+        std::lock_guard lock(s.mutex);
+        if (!s.verbose) {
+            for (Capture* c : s.captures)
+                c->lines_.emplace_back(line);
+            return;
+        }
+    }
+    Log(line);  // the console and the captures alike
+}
+
+void SetVerbose(bool on) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.verbose = on;
+}
+
+bool Verbose() {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.verbose;
 }
 
 void SetStream(std::FILE* stream) {

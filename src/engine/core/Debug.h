@@ -11,6 +11,11 @@ namespace engine {
 namespace Debug {
 
 void Log(std::string_view line);
+/// A per-event detail line (a haptic pulse, a sound played): always recorded by captures, on
+/// the console stream only while verbose output is on.
+void LogVerbose(std::string_view line);
+void SetVerbose(bool on);
+bool Verbose();
 /// Where lines go besides captures: stderr by default, stdout in headless runs, or nullptr.
 void SetStream(std::FILE* stream);
 
@@ -28,6 +33,12 @@ class Capture {
 
   private:
     friend void Log(std::string_view line);
+    friend void LogVerbose(std::string_view line);
+/// A per-event detail line (a haptic pulse, a sound played): always recorded by captures, on
+/// the console stream only while verbose output is on.
+void LogVerbose(std::string_view line);
+void SetVerbose(bool on);
+bool Verbose();
     std::vector<std::string> lines_;
 };
 

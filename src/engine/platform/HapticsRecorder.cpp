@@ -8,7 +8,7 @@ namespace engine {
 
 void HapticsRecorder::Play(HapticPreset preset) {
     played_.push_back(preset);
-    Debug::Log(std::string("Haptics: ") + HapticPresetName(preset));
+    Debug::LogVerbose(std::string("Haptics: ") + HapticPresetName(preset));
 }
 
 }  // namespace engine
