@@ -3,12 +3,18 @@
 #include <algorithm>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Handle.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Euler.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace engine {
+
+struct Node::FindCache {
+    std::uint32_t revision = 0;
+    std::vector<std::pair<std::string, Handle<Node>>> entries;
+};
 
 Node::Node(Scene* scene, std::string name) : scene_(scene), name_(std::move(name)) {}
 
@@ -77,6 +83,27 @@ Node* Node::Find(std::string_view path) const {
     return const_cast<Node*>(n);
 }
 
+Node* Node::FindCached(std::string_view path) const {
+    if (path.empty()) return const_cast<Node*>(this);
+    if (!findCache_) findCache_ = std::make_unique<FindCache>();
+    FindCache& cache = *findCache_;
+    if (cache.revision != subtreeRevision_) {
+        cache.entries.clear();
+        cache.revision = subtreeRevision_;
+    }
+    for (const auto& [p, target] : cache.entries) {
+        if (p == path) return target.get();
+    }
+    Node* found = Find(path);
+    cache.entries.emplace_back(std::string(path), found);
+    return found;
+}
+
+void Node::TouchSubtree() {
+    for (Node* n = this; n; n = n->parent_)
+        ++n->subtreeRevision_;
+}
+
 Node* Node::FindDescendant(std::string_view name) const {
     for (const auto& c : children_) {
         if (c->name_ == name) return c.get();
@@ -108,6 +135,7 @@ void Node::SetSiblingIndex(int index) {
     auto owned = std::move(list[static_cast<std::size_t>(from)]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, std::move(owned));
+    if (parent_) parent_->TouchSubtree();
     scene_->OnStructureChanged();
 }
 
@@ -127,6 +155,8 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
         std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
     std::unique_ptr<Node> owned = std::move(*it);
     from.erase(it);
+    if (parent_) parent_->TouchSubtree();
+    if (newParent) newParent->TouchSubtree();
     parent_ = newParent;
     (newParent ? newParent->children_ : scene_->roots_).push_back(std::move(owned));
     InvalidateWorld();

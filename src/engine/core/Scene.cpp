@@ -38,6 +38,7 @@ Node* Scene::CreateNode(std::string name, Node* parent) {
     if (parent) {
         raw->parent_ = parent;
         parent->children_.push_back(std::move(owned));
+        parent->TouchSubtree();
     } else {
         roots_.push_back(std::move(owned));
     }
@@ -189,6 +190,7 @@ void Scene::DestroyNow(Node* node) {
     auto& siblings = node->parent_ ? node->parent_->children_ : roots_;
     auto it = std::find_if(siblings.begin(), siblings.end(),
                            [node](const auto& p) { return p.get() == node; });
+    if (node->parent_) node->parent_->TouchSubtree();
     if (it != siblings.end()) siblings.erase(it);  // frees the subtree
 }
 
