@@ -99,6 +99,15 @@ Node* Node::FindCached(std::string_view path) const {
     return found;
 }
 
+bool Node::Steps(const Component& c) {
+    return c.hasUpdate_ || c.hasLateUpdate_;
+}
+
+void Node::AddSteppers(int delta) {
+    for (Node* n = this; n; n = n->parent_)
+        n->steppers_ += delta;
+}
+
 void Node::TouchSubtree() {
     for (Node* n = this; n; n = n->parent_)
         ++n->subtreeRevision_;
@@ -136,7 +145,7 @@ void Node::SetSiblingIndex(int index) {
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, std::move(owned));
     if (parent_) parent_->TouchSubtree();
-    scene_->OnStructureChanged();
+    if (steppers_ > 0) scene_->OnStepOrderChanged();
 }
 
 void Node::SetParent(Node* newParent, bool worldPositionStays) {
@@ -157,6 +166,8 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
     from.erase(it);
     if (parent_) parent_->TouchSubtree();
     if (newParent) newParent->TouchSubtree();
+    if (parent_) parent_->AddSteppers(-steppers_);
+    if (newParent) newParent->AddSteppers(steppers_);
     parent_ = newParent;
     (newParent ? newParent->children_ : scene_->roots_).push_back(std::move(owned));
     InvalidateWorld();
@@ -169,7 +180,7 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
                                 ps.y != 0.0f ? worldScale.y / ps.y : 0.0f,
                                 ps.z != 0.0f ? worldScale.z / ps.z : 0.0f));
     }
-    scene_->OnStructureChanged();
+    if (steppers_ > 0) scene_->OnStepOrderChanged();
     RefreshActiveInHierarchy();
 }
 
@@ -274,7 +285,10 @@ void Node::AttachComponent(std::unique_ptr<Component> component, bool hasUpdate,
     c.hasUpdate_ = hasUpdate;
     c.hasLateUpdate_ = hasLateUpdate;
     components_.push_back(std::move(component));
-    scene_->OnStructureChanged();
+    if (Steps(c)) {
+        AddSteppers(1);
+        scene_->OnStepOrderChanged();
+    }
     if (scene_->inCreationBatch())
         scene_->awakeQueue_.emplace_back(&c);
     else if (activeInHierarchy_)

@@ -137,6 +137,10 @@ class Node final : public Object {
     /// Something below changed names or shape: lookups cached on this node and its ancestors
     /// are stale.
     void TouchSubtree();
+    /// Counts components with a per-frame or after-update step in this subtree, on this node
+    /// and its ancestors, so the scene's step lists skip subtrees that have none.
+    void AddSteppers(int delta);
+    static bool Steps(const Component& c);
 
     template <class T>
     static void CollectInChildren(const Node* node, bool includeInactive, std::vector<T*>& out,
@@ -168,6 +172,7 @@ class Node final : public Object {
     };
     mutable std::uint8_t stale_ = kStaleAll;
     std::uint32_t subtreeRevision_ = 0;
+    std::int32_t steppers_ = 0;
     struct FindCache;
     mutable std::unique_ptr<FindCache> findCache_;
     mutable glm::mat4 worldMatrix_{1.0f};
