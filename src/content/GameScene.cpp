@@ -11,6 +11,7 @@
 #include "common/PlayerNotices.h"
 #include "common/VolatileGameValues.h"
 #include "content/PrefabRegistry.h"
+#include "content/Showroom.h"
 #include "content/screens/Screens.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Euler.h"
@@ -64,13 +65,9 @@ void BuildSea(engine::Scene& scene) {
     renderer->SetSharedMaterial(water);
 }
 
-void BuildAlternateScenes(engine::Scene& scene) {
-    Node* skins = Child(scene.CreateNode("AlternateScenes"), "Skins");
-    skins->SetActive(false);  // shown only with the skins menu
-    Node* camera = Child(Child(skins, "CameraContainer"), "SkinsCamera");
-    auto* manager = camera->AddComponent<CameraManager>();
-    manager->cameraType = CameraManager::CameraType::skins;
-    manager->rotateAngles = {-30.0f, 30.0f};
+// The skins menu's showroom; only its camera is switched on and off.
+Node* BuildAlternateScenes(engine::Scene& scene) {
+    return BuildShowroom(*Child(scene.CreateNode("AlternateScenes"), "Skins"));
 }
 
 }  // namespace

@@ -29,6 +29,10 @@ class MeshBuilder {
     void SetTransform(const glm::mat4& m);
     /// The uv stamped on every later vertex.
     void SetUV(glm::vec2 uv) { uv_ = uv; }
+    glm::vec2 uv() const { return uv_; }
+    /// The vertex colour stamped on every later vertex (white by default; the mesh gets
+    /// colours only when some vertex is not white).
+    void SetColor(glm::vec4 color) { color_ = color; }
 
     /// One flat triangle whose front faces along normal (the winding follows the normal).
     void AddTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 normal);
@@ -49,6 +53,11 @@ class MeshBuilder {
     void AddCapsule(glm::vec3 a, glm::vec3 b, float radius, int segments = 8);
     /// A cone from a disc of radius round base up to tip, with smooth sides and a flat base.
     void AddCone(glm::vec3 base, glm::vec3 tip, float radius, int segments = 10);
+    /// A surface of revolution about the y axis: profile points (radius, height) in order,
+    /// with the outside on the right when walking along the profile (bottom to top walks up
+    /// the outer wall). Smooth around; along the profile, corners sharper than 45 degrees
+    /// stay hard.
+    void AddLathe(const std::vector<glm::vec2>& profile, int segments = 12);
 
     bool empty() const { return vertices_.empty(); }
     std::size_t vertexCount() const { return vertices_.size(); }
@@ -65,12 +74,15 @@ class MeshBuilder {
     std::vector<glm::vec3> vertices_;
     std::vector<glm::vec3> normals_;
     std::vector<glm::vec2> uvs_;
+    std::vector<glm::vec4> colors_;
     std::vector<std::vector<std::uint32_t>> subMeshes_;
     int subMesh_ = 0;
     glm::mat4 transform_{1.0f};
     glm::mat3 normalTransform_{1.0f};
     bool mirrored_ = false;
     glm::vec2 uv_;
+    glm::vec4 color_{1.0f};
+    bool coloured_ = false;
 };
 
 }  // namespace content

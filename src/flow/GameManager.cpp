@@ -5,6 +5,7 @@
 #include "analytics/AnalyticsManager.h"
 #include "analytics/FirebaseRemoteConfigManager.h"
 #include "camera/CameraManager.h"
+#include "common/GameConstants.h"
 #include "common/TransformExtensions.h"
 #include "common/VolatileGameValues.h"
 #include "engine/core/Debug.h"
@@ -77,6 +78,8 @@ bool GameManager::RemoteConfigFetched() {
 void GameManager::Start() {
     engine::Application::SetTargetFrameRate(kTargetFrameRate);
     StartRoutine(SetScreenResolution());
+    // A run at a chosen level (tests, authoring) plays without touching the player's save.
+    LoadSaveGame::readOnly = startLevelOverride.has_value();
     const std::string answer = LoadSaveGame::LoadGame();
     engine::Debug::Log("Saved game: " + answer);
     if (answer == "NewInstall") {
@@ -132,7 +135,8 @@ void GameManager::LoadLevel(std::int32_t levelNum) {
         camera->SetCamZOffset(kLevelCamZOffset, -1.0f);
         camera->camOffset.x = 0.0f;
     }
-    if (AnalyticsManager* a = analytics()) a->LevelStarted(levelNum, 1);
+    // Past the last level there is nothing to start, so nothing to report.
+    if (AnalyticsManager* a = analytics(); a && LevelExists(levelNum)) a->LevelStarted(levelNum, 1);
     StartRoutine(LoadLevelCoroutine(levelNum));
 }
 
@@ -160,6 +164,12 @@ engine::Routine GameManager::LoadLevelCoroutine(std::int32_t levelNum) {
     }
     if (GameMenuManager* m = menus()) m->ShowLoadingScreen(false);
     levelChangeRunning_ = false;
+}
+
+bool GameManager::LevelExists(std::int32_t levelNum) const {
+    if (levelNum < 1) return true;  // the level that stands in the scene
+    const LevelSaveLoad* loader = helpers() ? helpers()->GetLevelSaveLoad() : nullptr;
+    return loader && loader->HasLevel(levelNum);
 }
 
 void GameManager::ClearLevelLists() {
@@ -212,7 +222,7 @@ void GameManager::GoToNextLevel(bool incrementLevel) {
 }
 
 engine::Routine GameManager::GoToNextLevelCoroutine(bool incrementLevel) {
-    if (incrementLevel) {
+    if (incrementLevel && levelNumber < GameConstants::maxLevelNumber) {
         ++levelNumber;
         GameValues* values = GameValues::instance;
         if (values) {

@@ -59,6 +59,7 @@ class GameManager : public engine::Component {
     engine::Routine StartLoadWithDelay(std::int32_t levelToLoad);
     void LoadLevel(std::int32_t levelNum);
     engine::Routine LoadLevelCoroutine(std::int32_t levelNum);
+    bool LevelExists(std::int32_t levelNum) const;
     void ClearLevelLists();
     void BuildTileLists();
     engine::Routine GoToNextLevelCoroutine(bool incrementLevel);

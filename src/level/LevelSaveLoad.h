@@ -32,6 +32,8 @@ class LevelSaveLoad : public engine::Component {
     /// True when an asset exists for levelNum (1 and above) and its build has started; false
     /// when there is none, and then nothing in the scene changes.
     bool LoadLevel(std::int32_t levelNum);
+    /// True when LoadLevel would find an asset for levelNum.
+    bool HasLevel(std::int32_t levelNum) const { return AssetFor(levelNum) != nullptr; }
     /// The first root named "Level".
     engine::Node* GetLevelContainer() const;
     /// Finds "RuntimeScripts" (the last root of that name) unless it is known already.
@@ -41,7 +43,15 @@ class LevelSaveLoad : public engine::Component {
     /// its placement, tag and settings, then the switches' links. The old level must be gone.
     void BuildLevelObjects(const GameLevel& gameLevel);
 
+    /// Captures the marked, active nodes under levelContainer (depth first, a node before its
+    /// children) into slot levelNumberToSave - 1 of loadGameLevels0, numbering the markers and
+    /// resolving switch links to reference ids. Logs the outcome; true once "Level data saved".
+    /// A marked node without its kind's component stops the capture and leaves the slot as it
+    /// was.
+    bool SaveLevel(engine::Node* levelContainer);
+
   private:
+    std::shared_ptr<const GameLevel> AssetFor(std::int32_t levelNum) const;
     engine::Routine LoadLevelCoroutine(std::shared_ptr<const GameLevel> gameLevel);
     void SetPlayerStartColor(const LevelObjectInfo& record);
 };

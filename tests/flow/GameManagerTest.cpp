@@ -81,6 +81,7 @@ TEST(GameManager, ANewInstallSavesLevelOneAndLoadsItOnceTheRemoteWaitRunsOut) {
     engine::Debug::Capture log;
     GameScene g(dir.path());
     g.Frames(1);
+    LoadSaveGame::WaitForWrites();
     EXPECT_TRUE(std::filesystem::exists(LoadSaveGame::SaveFilePath()));
     EXPECT_EQ(log.Count("Saved game: NewInstall"), 1u);
     EXPECT_TRUE(VolatileGameValues::playerDataLoaded);
@@ -189,6 +190,7 @@ TEST(GameManager, ARestartRebuildsTheSameLevelAndLeavesTheSaveAlone) {
     g.RunUntil(3.5);
     engine::Handle<engine::Node> before = g.TopLevel();
     ASSERT_TRUE(before);
+    LoadSaveGame::WaitForWrites();
     const std::string saved = FileBytes(LoadSaveGame::SaveFilePath());
     auto* menus = g.On<GameMenuManager>("OverlayCanvas");
     menus->PlayerGameSwipe();
@@ -207,6 +209,7 @@ TEST(GameManager, ARestartRebuildsTheSameLevelAndLeavesTheSaveAlone) {
     g.RunUntil(8.0);
     EXPECT_FALSE(loading->shown());
     EXPECT_EQ(g.game->levelNumber, 1);
+    LoadSaveGame::WaitForWrites();
     EXPECT_EQ(FileBytes(LoadSaveGame::SaveFilePath()), saved);
 }
 

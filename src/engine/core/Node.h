@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,7 +30,10 @@ class Node final : public Object {
     Node* parent() const { return parent_; }
 
     const std::string& name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    void SetName(std::string name) {
+        name_ = std::move(name);
+        TouchSubtree();
+    }
     const std::string& tag() const { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
@@ -52,6 +57,9 @@ class Node final : public Object {
     Node* FindChild(std::string_view name) const;
     /// Follows a path of direct-child names separated by '/', e.g. "Meshes/Stickman".
     Node* Find(std::string_view path) const;
+    /// Find for lookups repeated every frame (animation targets): the answer is kept until a
+    /// node below this one is added, removed, moved or renamed.
+    Node* FindCached(std::string_view path) const;
     /// First node with this name below this one, depth first, or nullptr.
     Node* FindDescendant(std::string_view name) const;
     bool IsDescendantOf(const Node* ancestor) const;
@@ -63,11 +71,11 @@ class Node final : public Object {
 
     // Placement -----------------------------------------------------------------------------
     glm::vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(glm::vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(glm::vec3 p) { Assign(localPosition_, p); }
     glm::quat localRotation() const { return localRotation_; }
-    void SetLocalRotation(glm::quat q) { localRotation_ = glm::normalize(q); }
+    void SetLocalRotation(glm::quat q) { Assign(localRotation_, glm::normalize(q)); }
     glm::vec3 localScale() const { return localScale_; }
-    void SetLocalScale(glm::vec3 s) { localScale_ = s; }
+    void SetLocalScale(glm::vec3 s) { Assign(localScale_, s); }
     /// Local Euler angles in degrees, each in [0, 360) (see engine/math/Euler.h).
     glm::vec3 localEulerAngles() const;
     void SetLocalEulerAngles(glm::vec3 degrees);
@@ -83,6 +91,9 @@ class Node final : public Object {
     void SetPositionAndRotation(glm::vec3 p, glm::quat q);
 
     glm::mat4 localMatrix() const;
+    /// World placement as a matrix. World values are cached and recomputed only after this
+    /// node or an ancestor moved, with the very same arithmetic, so they read exactly as if
+    /// computed afresh.
     glm::mat4 localToWorld() const;
     glm::mat4 worldToLocal() const;
     glm::vec3 TransformPoint(glm::vec3 local) const;
@@ -115,6 +126,22 @@ class Node final : public Object {
     void RefreshActiveInHierarchy();
     void MarkPendingDestroy();
 
+    /// Stores a local value; a change (bit for bit) makes this subtree's world values stale.
+    template <class V>
+    void Assign(V& field, const V& value) {
+        if (std::memcmp(&field, &value, sizeof(V)) == 0) return;
+        field = value;
+        InvalidateWorld();
+    }
+    void InvalidateWorld();
+    /// Something below changed names or shape: lookups cached on this node and its ancestors
+    /// are stale.
+    void TouchSubtree();
+    /// Counts components with a per-frame or after-update step in this subtree, on this node
+    /// and its ancestors, so the scene's step lists skip subtrees that have none.
+    void AddSteppers(int delta);
+    static bool Steps(const Component& c);
+
     template <class T>
     static void CollectInChildren(const Node* node, bool includeInactive, std::vector<T*>& out,
                                   bool firstOnly);
@@ -132,6 +159,27 @@ class Node final : public Object {
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+
+    // Which cached world values are stale. A stale value on a node means stale on every node
+    // below it, so invalidation stops at a subtree that is already wholly stale.
+    enum : std::uint8_t {
+        kStaleMatrix = 1,
+        kStaleInverse = 2,
+        kStalePosition = 4,
+        kStaleRotation = 8,
+        kStaleScale = 16,
+        kStaleAll = 31
+    };
+    mutable std::uint8_t stale_ = kStaleAll;
+    std::uint32_t subtreeRevision_ = 0;
+    std::int32_t steppers_ = 0;
+    struct FindCache;
+    mutable std::unique_ptr<FindCache> findCache_;
+    mutable glm::mat4 worldMatrix_{1.0f};
+    mutable glm::mat4 inverseWorldMatrix_{1.0f};
+    mutable glm::vec3 worldPosition_{0.0f};
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 worldScale_{1.0f};
 };
 
 }  // namespace engine
