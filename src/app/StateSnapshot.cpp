@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "camera/CameraManager.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/math/Angles.h"
@@ -87,12 +88,24 @@ json Values() {
             {"earnedPlayerHats", hats}};
 }
 
+json Camera(const engine::Scene& scene) {
+    engine::Node* n = scene.FindRoot("Main Camera");
+    auto* camera = n ? n->GetComponent<CameraManager>() : nullptr;
+    if (!camera) return nullptr;
+    const glm::vec3 p = n->position();
+    const glm::vec3 o = camera->camOffset;
+    // followAllPositions false is the column mode: the camera keeps to its column's x.
+    return {{"position", {p.x, p.y, p.z}},
+            {"camOffset", {o.x, o.y, o.z}},
+            {"followAllPositions", camera->followAllPositions}};
+}
+
 json Menus(const engine::Scene& scene) {
     auto* m = On<GameMenuManager>(scene, "OverlayCanvas");
     if (!m) return nullptr;
     json out = json::object();
     if (const StartLevelMenuManager* start = m->startMenu()) {
-        const engine::Node* skins = start->node()->Find("StartLevelMenu/BottomRightButtons");
+        const engine::Node* skins = start->node()->FindChild("BottomRightButtons");
         out["start"] = {{"open", start->menuShowing},
                         {"alpha", start->alpha()},
                         {"bottomRightButtons", skins && skins->activeInHierarchy()}};
@@ -233,6 +246,7 @@ std::string StateSnapshot(const engine::Scene& scene) {
     out["player"] = Player(scene);
     out["gameValues"] = Values();
     out["menus"] = Menus(scene);
+    out["camera"] = Camera(scene);
     AddLevel(scene, game, out);
     out["board"] = Board(scene);
     out["sceneDigest"] = Digest(scene);
