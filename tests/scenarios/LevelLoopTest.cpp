@@ -181,6 +181,11 @@ TEST(LevelLoop, PastTheLastLevelTheMessageMenuStaysAndRateOpensTheStoreEachTime)
     EXPECT_TRUE(s["walkableTileCounts"].empty());
     EXPECT_EQ(s["menus"]["message"]["open"], true);
     EXPECT_EQ(s["menus"]["message"]["message"], 1);
+    // Nothing behind the panel invites play: no swipe hint, no pause button or level bar.
+    EXPECT_EQ(s["menus"]["start"]["open"], false);
+    EXPECT_EQ(s["menus"]["banner"]["pause"], false);
+    EXPECT_EQ(s["menus"]["banner"]["levelBar"], false);
+    EXPECT_EQ(s["menus"]["banner"]["coinText"], "50");
     EXPECT_EQ(s["gameValues"]["playerCoins"], 50);
     EXPECT_EQ(Count(run.log, "OpenURL: https://"), 2u);
 }
