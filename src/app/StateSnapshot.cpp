@@ -19,6 +19,7 @@
 #include "menus/LevelCompletionBar.h"
 #include "menus/LoadingScreenManager.h"
 #include "menus/MessageMenuManager.h"
+#include "menus/NoticeToast.h"
 #include "menus/PauseMenuManager.h"
 #include "menus/SkinsMenuManager.h"
 #include "menus/StartLevelMenuManager.h"
@@ -143,6 +144,10 @@ json Menus(const engine::Scene& scene) {
     if (const MessageMenuManager* message = m->messageMenu())
         out["message"] = {{"open", message->isOpen()},
                           {"message", static_cast<int>(message->message())}};
+    if (engine::Node* toast = scene.FindRoot("OverlayCanvas")->FindChild("NoticeToast"))
+        if (const auto* notice = toast->GetComponent<NoticeToast>())
+            out["notice"] = {{"showing", notice->showing()},
+                             {"text", notice->showing() ? TextOf(toast, "Text") : std::string()}};
     if (const LoadingScreenManager* loading = m->loading())
         out["loading"] = {{"shown", loading->shown()},
                           {"activeTransition", loading->activeTransition},

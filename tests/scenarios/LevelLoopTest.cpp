@@ -104,6 +104,9 @@ TEST(LevelLoop, PauseSwitchesAreSavedAtOnceAndRestartRebuildsTheSameLevel) {
     const HeadlessRun opened = PlayLoop(dir, 5.0, "4.5 tap Pause\n");
     ASSERT_EQ(opened.exitCode, 0) << opened.log;
     EXPECT_EQ(opened.state["menus"]["pause"]["open"], true);
+    // The tap was no swipe: the start menu stands and the courier has not turned.
+    EXPECT_EQ(opened.state["menus"]["start"]["open"], true);
+    EXPECT_EQ(opened.state["player"]["moveDir"], json::parse("[0.0, 0.0, 0.0]"));
 
     const HeadlessRun run = PlayLoop(dir, 12.0,
                                      "4.5 tap Pause\n"
