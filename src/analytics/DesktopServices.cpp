@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/JsonTextShape.h"
 #include "engine/core/Debug.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Time.h"
@@ -42,30 +43,6 @@ std::string ValueText(const nlohmann::json& v) {
 // Remote values are a handful of keys; anything larger or deeper is not ours to read.
 constexpr std::uintmax_t kMaxRemoteFileBytes = 64 * 1024;
 constexpr int kMaxRemoteDepth = 16;
-
-// The deepest nesting of arrays and objects in JSON text, counted before parsing so that a
-// value nested 100,000 deep never reaches a recursive parse or dump.
-int NestingDepth(const std::string& text) {
-    int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
-}
 
 }  // namespace
 
@@ -174,7 +151,7 @@ std::optional<std::map<std::string, std::string>> DesktopServices::ReadRemoteFil
         return std::nullopt;
     }
     const std::string text = read.text();
-    if (NestingDepth(text) > kMaxRemoteDepth) {
+    if (JsonTextShape::Measure(text).deepest > kMaxRemoteDepth) {
         why = "nested deeper than " + std::to_string(kMaxRemoteDepth) + " levels";
         return std::nullopt;
     }
