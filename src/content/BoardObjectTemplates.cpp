@@ -173,9 +173,10 @@ void BuildPaintCan(Node& root) {
         const vec3 out(std::sin(a), 0.0f, -std::cos(a));
         const vec3 side(std::cos(a), 0.0f, std::sin(a));
         const vec3 c = out * 0.212f + vec3(0, 0.22f, 0);
-        paint.AddQuad(c - side * 0.1f - vec3(0, 0.1f, 0), c + side * 0.1f - vec3(0, 0.1f, 0),
-                      c + side * 0.1f + vec3(0, 0.1f, 0), c - side * 0.1f + vec3(0, 0.1f, 0), out);
-        AddColorSymbols(paint, c, out, {0, 1, 0}, 0.13f);
+        constexpr float h = 0.125f;
+        paint.AddQuad(c - side * h - vec3(0, h, 0), c + side * h - vec3(0, h, 0),
+                      c + side * h + vec3(0, h, 0), c - side * h + vec3(0, h, 0), out);
+        AddColorSymbols(paint, c, out, {0, 1, 0}, 0.19f);
     }
     Node* paintNode = ChildAt(*rotate, "PaintCanPaint");
     AddMesh(*paintNode, paint.Build("PaintCanPaint"),
@@ -231,12 +232,12 @@ void BuildPackage(Node& root) {
     tape.AddBox({0, cy, kSize.z * 0.5f + 0.003f}, {0.08f, kSize.y, 0.006f});
     tape.AddBox({0, cy, -kSize.z * 0.5f - 0.003f}, {0.08f, kSize.y, 0.006f});
     // A square of tape on the top and on both ends, each with the colour's symbol.
-    tape.AddBox({0, kSize.y + 0.013f, 0}, {0.17f, 0.006f, 0.17f});
-    AddColorSymbols(tape, {0, kSize.y + 0.016f, 0}, {0, 1, 0}, {0, 0, 1}, 0.13f);
+    tape.AddBox({0, kSize.y + 0.013f, 0}, {0.21f, 0.006f, 0.21f});
+    AddColorSymbols(tape, {0, kSize.y + 0.016f, 0}, {0, 1, 0}, {0, 0, 1}, 0.16f);
     for (float side : {-1.0f, 1.0f}) {
         const float z = side * (kSize.z * 0.5f + 0.007f);
-        tape.AddBox({0, cy, z - side * 0.001f}, {0.15f, 0.15f, 0.004f});
-        AddColorSymbols(tape, {0, cy, z + side * 0.001f}, {0, 0, side}, {0, 1, 0}, 0.11f);
+        tape.AddBox({0, cy, z - side * 0.001f}, {0.2f, 0.2f, 0.004f});
+        AddColorSymbols(tape, {0, cy, z + side * 0.001f}, {0, 0, side}, {0, 1, 0}, 0.15f);
     }
     AddMesh(*ChildAt(*meshes, "PackageTape"), tape.Build("PackageTape"),
             {PaletteMaterial(Palette::kTape, "PackageTape")});

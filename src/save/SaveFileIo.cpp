@@ -128,53 +128,7 @@ void RemoveUnlessFolder(const fs::path& path) {
 }  // namespace
 
 ReadResult Read(const fs::path& path, std::uintmax_t maxBytes) {
-    ReadResult r;
-    using S = ReadResult::Status;
-    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever.
-    const Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (fd.fd < 0) {
-        r.status = errno == ENOENT ? S::missing : S::failed;
-        r.error = Describe(path, "cannot open", errno);
-        return r;
-    }
-    struct stat st {};
-    if (::fstat(fd.fd, &st) != 0) {
-        r.status = S::failed;
-        r.error = Describe(path, "cannot look at", errno);
-        return r;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        r.status = S::failed;
-        r.error = path.string() + " is not a plain file";
-        return r;
-    }
-    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
-        r.status = S::tooLarge;
-        r.error = path.string() + " is larger than " + std::to_string(maxBytes) + " bytes";
-        return r;
-    }
-    std::uint8_t chunk[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd.fd, chunk, sizeof chunk);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            r.status = S::failed;
-            r.error = Describe(path, "cannot read", errno);
-            r.bytes.clear();
-            return r;
-        }
-        if (n == 0) break;
-        r.bytes.insert(r.bytes.end(), chunk, chunk + n);
-        // The file may grow while we read it.
-        if (r.bytes.size() > maxBytes) {
-            r.status = S::tooLarge;
-            r.error = path.string() + " is larger than " + std::to_string(maxBytes) + " bytes";
-            r.bytes.clear();
-            return r;
-        }
-    }
-    r.status = S::ok;
-    return r;
+    return engine::ReadBoundedFile(path, maxBytes);
 }
 
 fs::path TemporaryPathFor(const fs::path& path) {

@@ -6,25 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/BoundedFile.h"
+
 /// The file operations behind the save file, each reporting failure as text instead of
 /// throwing. They never block on what is not a plain file and never write through a link
 /// planted at a name they create.
 namespace SaveFileIo {
 
-struct ReadResult {
-    enum class Status {
-        ok,        ///< `bytes` holds the whole file
-        missing,   ///< nothing at the path
-        tooLarge,  ///< a plain file, larger than asked for: not what we are looking for
-        failed,    ///< there, but not readable: no rights, an I/O error, not a plain file
-    };
-    Status status = Status::missing;
-    std::vector<std::uint8_t> bytes;
-    std::string error;  ///< why, for everything but ok and missing
-};
+using ReadResult = engine::BoundedRead;
 
-/// The whole file, read without blocking on a FIFO or a device (those are refused unread, as
-/// are files larger than maxBytes).
 ReadResult Read(const std::filesystem::path& path, std::uintmax_t maxBytes);
 
 /// Writes the bytes to a temporary file beside `path`, flushes it to the disk, renames it over
