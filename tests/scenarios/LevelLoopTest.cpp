@@ -60,7 +60,8 @@ TEST(LevelLoop, ThePlainRewardIsPaidOnceSavedAndTheNextLevelStartsBehindALiftedL
                                      kPlayTheStreet +
                                          "26.0 tap NoExtraCoinsButton\n"
                                          "26.3 tap NoExtraCoinsButton\n"
-                                         "26.4 tap ExtraCoinsButton\n");
+                                         "26.4 tap ExtraCoinsButton\n"
+                                         "33.5 tap Skins\n");
     ASSERT_EQ(run.exitCode, 0) << run.log;
     const json& s = run.state;
     EXPECT_EQ(s["levelNumber"], 2);
@@ -82,6 +83,9 @@ TEST(LevelLoop, ThePlainRewardIsPaidOnceSavedAndTheNextLevelStartsBehindALiftedL
     EXPECT_EQ(m["banner"]["pause"], true);
     EXPECT_EQ(s["walkableTileCounts"].size(), 4u);
     EXPECT_FALSE(run.Logged("a level change is already running"));
+    // From level 2 on the way into the skins menu is there, and a press on it is no swipe.
+    EXPECT_TRUE(run.Logged("OpenSkinsMenu (true)"));
+    EXPECT_EQ(m["start"], true);
 }
 
 TEST(LevelLoop, TheExtraRewardIsTheMultiplierOnTheButtonTimesTheBaseReward) {
