@@ -205,4 +205,10 @@ TEST(LevelLoop, TheGameStartsBehindTheFullLoadingScreen) {
     const json& loading = run.state["menus"]["loadingScreen"];
     EXPECT_EQ(loading["imagesAlpha"], 1.0);
     EXPECT_EQ(loading["loadingAlpha"], 1.0);
+
+    // A swipe on the covering picture is lost: the courier is not moved unseen.
+    const HeadlessRun covered = PlayLoop(dir, 3.8, "3.0 swipe left\n");
+    ASSERT_EQ(covered.exitCode, 0) << covered.log;
+    EXPECT_EQ(covered.state["player"]["moveDir"], json::parse("[0.0, 0.0, 0.0]"));
+    EXPECT_EQ(covered.state["menus"]["start"], true);
 }
