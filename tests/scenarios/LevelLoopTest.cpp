@@ -141,6 +141,8 @@ TEST(LevelLoop, PauseSwitchesAreSavedAtOnceAndRestartRebuildsTheSameLevel) {
     const HeadlessRun escaped =
         PlayLoop(dir, 6.0, "4.5 key escape\n5.0 key escape\n5.5 key escape\n");
     EXPECT_EQ(escaped.state["menus"]["pause"], true);
+    const HeadlessRun hidden = PlayLoop(dir, 3.0, "1.0 key escape\n");
+    EXPECT_EQ(hidden.state["menus"]["pause"], false);  // nothing opens behind the loading screen
 }
 
 TEST(LevelLoop, ARestartDuringARideEndsItAndTheNewLevelPlaysFromColumnZero) {
