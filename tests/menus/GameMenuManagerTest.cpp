@@ -140,13 +140,16 @@ TEST(NoticeToast, ShowsEachNoticeInTurnAndNeverCatchesATouch) {
     EXPECT_FALSE(group->blocksRaycasts());
     PlayerNotices::Post("Your progress was restored");
     PlayerNotices::Post("The game could not be saved");
+    f.Frames(4);  // the game is still behind its loading screen: the notices wait
+    EXPECT_FALSE(notice->showing());
+    f.menus->ShowLoadingScreen(false);
     f.Frames(3);  // 0.25 s of fade-in
     EXPECT_TRUE(notice->showing());
     EXPECT_EQ(group->alpha(), 1.0f);
     EXPECT_EQ(text->text(), "Your progress was restored");
-    f.Frames(20 + 3);  // the hold and the fade-out
+    f.Frames(28 + 3);  // the hold and the fade-out
     EXPECT_EQ(text->text(), "The game could not be saved");
-    f.Frames(26);
+    f.Frames(34);
     EXPECT_FALSE(notice->showing());
     EXPECT_EQ(group->alpha(), 0.0f);
     EXPECT_TRUE(PlayerNotices::Empty());
