@@ -1,6 +1,7 @@
 #include "player/PlayerController.h"
 
 #include "audio/AudioManager.h"
+#include "camera/CameraManager.h"
 #include "common/GameConstants.h"
 #include "common/TriggerColliderType.h"
 #include "engine/core/Debug.h"
@@ -261,13 +262,25 @@ engine::Routine PlayerController::GoBackCoroutine(glm::vec3 goBackPos) {
 }
 
 void PlayerController::ResetPlayer() {
+    // A level change can come mid-ride or mid-hop: those routines must not move him on.
+    StopAllRoutines();
+    targetTile.reset();
+    if (engine::Node* scripts = runtimeScripts.get()) {
+        auto* helpers = scripts->GetComponent<HelperMethods>();
+        if (CameraManager* camera = helpers ? helpers->GetMainCamera() : nullptr)
+            camera->followAllPositions = false;
+    }
     node()->SetPosition(glm::vec3(0.0f));
     node()->SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     if (engine::Node* meshes = node()->FindChild("Meshes"))
         meshes->SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     underPlayerControl = true;
     SetPlayerAnimation("Idle");
-    if (auto* packages = GetComponent<PlayerPackageHandler>()) packages->ResetPackageHandler();
+    if (auto* packages = GetComponent<PlayerPackageHandler>()) {
+        // A delivery walk begun just before the change would carry him down the old street.
+        packages->StopAllRoutines();
+        packages->ResetPackageHandler();
+    }
 }
 
 engine::Routine PlayerController::PlayPaintParticles() {
