@@ -96,18 +96,19 @@ std::string BoardKey(const Views& v) {
     add(Grid(p.z));
     add(static_cast<long>(v.player->playerColor));
     add(v.game->activeSection);
-    std::map<const Node*, int> seen;
+    // By name, so that the same board always reads the same.
+    std::map<std::string, const Node*> pieces;
     Walk(v.top, [&](Node* n) {
         auto* sw = n->GetComponent<SwitchController>();
         if (!sw) return;
         for (const auto* slots : {&sw->moveObjects, &sw->rotateObjects})
             for (const auto& h : *slots)
-                if (const Node* piece = h.get()) seen.emplace(piece, 0);
+                if (const Node* piece = h.get()) pieces.emplace(piece->name(), piece);
     });
-    for (const auto& [piece, unused] : seen) {
+    for (const auto& [name, piece] : pieces) {
         const glm::vec3 lp = piece->localPosition();
         const glm::quat q = piece->localRotation();
-        key += piece->name() + ":";
+        key += name + ":";
         add(Grid(lp.x));
         add(Grid(lp.z));
         add(std::lround(glm::degrees(2.0f * std::atan2(q.y, q.w))) % 360);
