@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "audio/AudioManager.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/math/Angles.h"
@@ -131,6 +133,21 @@ json Board(const engine::Scene& scene) {
     return {{"gates", gates}, {"packages", packages}};
 }
 
+// The two mixer volumes in dB and the music source: what the sound setting and the start-up
+// fades have done, even when nothing could be heard.
+json Audio(const engine::Scene& scene) {
+    auto* audio = On<AudioManager>(scene, "AudioVibManagers");
+    if (!audio || !audio->audioMixer) return nullptr;
+    float master = 0.0f, music = 0.0f;
+    audio->audioMixer->GetFloat(AudioManager::kMasterVolume, master);
+    audio->audioMixer->GetFloat(AudioManager::kMusicVolume, music);
+    const engine::AudioSource* bgm = audio->bgm00.get();
+    return {{"masterVolume", master},
+            {"musicVolume", music},
+            {"musicPlaying", bgm && bgm->isPlaying()},
+            {"musicTime", bgm ? bgm->time() : 0.0f}};
+}
+
 }  // namespace
 
 std::string StateSnapshot(const engine::Scene& scene) {
@@ -144,6 +161,7 @@ std::string StateSnapshot(const engine::Scene& scene) {
     out["menus"] = Menus(scene);
     AddLevel(scene, game, out);
     out["board"] = Board(scene);
+    out["audio"] = Audio(scene);
     return out.dump(2) + "\n";
 }
 

@@ -5,6 +5,7 @@
 #include "app/DesktopRun.h"
 #include "app/GameSetup.h"
 #include "app/HeadlessRun.h"
+#include "content/SoundBank.h"
 #include "engine/core/Debug.h"
 #include "engine/platform/services/Services.h"
 
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     engine::Debug::SetVerbose(cl->verbose);
+    // The sounds are synthesised while the window (or the headless scene) gets ready.
+    content::SoundBank::Prefetch();
     if (cl->headless) return RunHeadless(*cl);
     if (!UseDataFolder(*cl)) return 2;
     InstallServices(*cl);
