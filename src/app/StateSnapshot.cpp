@@ -1,5 +1,6 @@
 #include "app/StateSnapshot.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 
@@ -148,6 +149,44 @@ json Audio(const engine::Scene& scene) {
             {"musicTime", bgm ? bgm->time() : 0.0f}};
 }
 
+// One number for the whole scene: every node's name, active flag and exact world placement,
+// depth first. Two runs that agree on it agree on every transform, bit for bit, which is how
+// a change meant to be invisible (a cache, an index) is proven so.
+struct SceneDigest {
+    std::uint64_t hash = 1469598103934665603ull;
+    std::uint64_t nodes = 0;
+
+    void Bytes(const void* data, std::size_t size) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i)
+            hash = (hash ^ b[i]) * 1099511628211ull;
+    }
+    void Floats(const float* f, std::size_t count) { Bytes(f, count * sizeof(float)); }
+    void Add(const engine::Node& n) {
+        ++nodes;
+        Bytes(n.name().data(), n.name().size());
+        const unsigned char active = n.activeSelf() ? 1 : 0;
+        Bytes(&active, 1);
+        const glm::vec3 p = n.position();
+        const glm::quat q = n.rotation();
+        const glm::vec3 s = n.lossyScale();
+        Floats(&p.x, 3);
+        Floats(&q.x, 4);
+        Floats(&s.x, 3);
+        for (const auto& c : n.children())
+            Add(*c);
+    }
+};
+
+json Digest(const engine::Scene& scene) {
+    SceneDigest d;
+    for (const auto& root : scene.roots())
+        d.Add(*root);
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(d.hash));
+    return {{"nodes", d.nodes}, {"placement", hex}};
+}
+
 }  // namespace
 
 std::string StateSnapshot(const engine::Scene& scene) {
@@ -162,6 +201,7 @@ std::string StateSnapshot(const engine::Scene& scene) {
     AddLevel(scene, game, out);
     out["board"] = Board(scene);
     out["audio"] = Audio(scene);
+    out["sceneDigest"] = Digest(scene);
     return out.dump(2) + "\n";
 }
 

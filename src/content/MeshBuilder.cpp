@@ -269,4 +269,49 @@ void MeshBuilder::AddCone(glm::vec3 base, glm::vec3 tip, float radius, int segme
     }
 }
 
+void MeshBuilder::AddLathe(const std::vector<glm::vec2>& profile, int segments) {
+    const int n = std::max(3, segments);
+    constexpr float kTwoPi = 6.28318530718f;
+    // Outward normal of each profile step in (radius, height); nothing for a repeated point.
+    std::vector<glm::vec2> stepNormals;
+    for (std::size_t i = 0; i + 1 < profile.size(); ++i) {
+        const glm::vec2 t = profile[i + 1] - profile[i];
+        const float len = glm::length(t);
+        stepNormals.push_back(len > 1e-6f ? glm::vec2(t.y, -t.x) / len : glm::vec2(0.0f));
+    }
+    const float smoothCos = std::cos(glm::radians(45.0f));
+    auto endNormal = [&](std::size_t step, std::size_t neighbour) {
+        const glm::vec2 own = stepNormals[step];
+        if (neighbour >= stepNormals.size()) return own;
+        const glm::vec2 other = stepNormals[neighbour];
+        if (other == glm::vec2(0.0f) || glm::dot(own, other) < smoothCos) return own;
+        return glm::normalize(own + other);
+    };
+    auto around = [&](int s) {
+        const float a = kTwoPi * static_cast<float>(s) / static_cast<float>(n);
+        return glm::vec3(std::cos(a), 0.0f, std::sin(a));
+    };
+    auto point = [](glm::vec2 p, glm::vec3 dir) { return dir * p.x + glm::vec3(0, p.y, 0); };
+    auto normal = [](glm::vec2 nrm, glm::vec3 dir) {
+        return SafeNormalize(dir * nrm.x + glm::vec3(0, nrm.y, 0), glm::vec3(0, 1, 0));
+    };
+    for (std::size_t i = 0; i < stepNormals.size(); ++i) {
+        if (stepNormals[i] == glm::vec2(0.0f)) continue;
+        const glm::vec2 n0 = i > 0 ? endNormal(i, i - 1) : stepNormals[i];
+        const glm::vec2 n1 = endNormal(i, i + 1);
+        const glm::vec2 p0 = profile[i], p1 = profile[i + 1];
+        for (int s = 0; s < n; ++s) {
+            const glm::vec3 d0 = around(s), d1 = around(s + 1);
+            const glm::vec3 face = normal(stepNormals[i], glm::normalize(d0 + d1));
+            const glm::vec3 a = point(p0, d0), b = point(p0, d1);
+            const glm::vec3 c = point(p1, d1), d = point(p1, d0);
+            // A point on the axis closes the ring with a single triangle.
+            if (p0.x > 1e-6f)
+                AddSmoothTriangle(a, b, c, normal(n0, d0), normal(n0, d1), normal(n1, d1), face);
+            if (p1.x > 1e-6f)
+                AddSmoothTriangle(a, c, d, normal(n0, d0), normal(n1, d1), normal(n1, d0), face);
+        }
+    }
+}
+
 }  // namespace content

@@ -49,6 +49,11 @@ class MeshBuilder {
     void AddCapsule(glm::vec3 a, glm::vec3 b, float radius, int segments = 8);
     /// A cone from a disc of radius round base up to tip, with smooth sides and a flat base.
     void AddCone(glm::vec3 base, glm::vec3 tip, float radius, int segments = 10);
+    /// A surface of revolution about the y axis: profile points (radius, height) in order,
+    /// with the outside on the right when walking along the profile (bottom to top walks up
+    /// the outer wall). Smooth around; along the profile, corners sharper than 45 degrees
+    /// stay hard.
+    void AddLathe(const std::vector<glm::vec2>& profile, int segments = 12);
 
     bool empty() const { return vertices_.empty(); }
     std::size_t vertexCount() const { return vertices_.size(); }

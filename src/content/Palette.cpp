@@ -12,30 +12,8 @@ using Rgb = std::uint32_t;  // 0xRRGGBB
 
 constexpr Rgb O = 0xFF9400, B = 0x028FD0, R = 0xE70014, P = 0xBE40FF, Y = 0xFFFD25;
 
-// Columns 0..4 of each row, bottom (row 0, "_TexAtten" 0) to top (row 20, 1.0).
-constexpr std::array<std::array<Rgb, 5>, Palette::kRows> kInteractive = {{
-    {O, B, R, P, Y},  // 0    canonical
-    {O, B, R, P, Y},  // 0.05
-    {O, B, R, P, Y},  // 0.1
-    {O, B, R, P, Y},  // 0.15
-    {O, B, R, P, Y},  // 0.2
-    {O, B, R, P, Y},  // 0.25
-    {O, B, R, P, Y},  // 0.3
-    {R, P, Y, P, Y},  // 0.35  gate template band
-    {R, P, Y, P, Y},  // 0.4
-    {R, P, Y, P, Y},  // 0.45
-    {O, P, Y, P, Y},  // 0.5   bridge template band
-    {O, P, Y, P, Y},  // 0.55
-    {O, P, Y, P, Y},  // 0.6
-    {O, B, Y, P, Y},  // 0.65  orange / blue band: gate doors, package boxes
-    {O, B, Y, P, Y},  // 0.7
-    {O, B, Y, P, Y},  // 0.75
-    {R, B, Y, P, Y},  // 0.8   red and blue bridges
-    {O, B, Y, P, Y},  // 0.85  orange / blue band: gate frames
-    {O, B, Y, P, Y},  // 0.9
-    {O, B, R, P, Y},  // 0.95  canonical: planks, switch signs
-    {O, B, R, P, Y},  // 1.0
-}};
+// Columns 0..4: the interactive colours, the same in every row.
+constexpr std::array<Rgb, 5> kInteractive = {O, B, R, P, Y};
 
 // Columns 5..7 (ground, plants, built things), same row order.
 constexpr std::array<std::array<Rgb, 3>, Palette::kRows> kNeutral = {{
@@ -64,7 +42,7 @@ constexpr std::array<std::array<Rgb, 3>, Palette::kRows> kNeutral = {{
 
 Rgb Cell(int column, int row) {
     const auto r = static_cast<std::size_t>(row);
-    return column < 5 ? kInteractive[r][static_cast<std::size_t>(column)]
+    return column < 5 ? kInteractive[static_cast<std::size_t>(column)]
                       : kNeutral[r][static_cast<std::size_t>(column - 5)];
 }
 
@@ -104,6 +82,13 @@ glm::vec4 Palette::ColorAt(float u, float texAtten) {
     const Rgb c = Cell(Index(u, kColumns), Index(texAtten, kRows));
     return glm::vec4(float((c >> 16) & 0xFF), float((c >> 8) & 0xFF), float(c & 0xFF), 255.0f) /
            255.0f;
+}
+
+glm::vec4 Palette::DrawnColor(const engine::Material& material) {
+    const float offset = material.HasProperty("_uvColorOffset")
+                             ? material.GetVector("_uvColorOffset").x
+                             : material.GetVector("_uvOffset").x;
+    return ColorAt(kMeshU + offset, material.GetFloat("_TexAtten", 1.0f));
 }
 
 }  // namespace content

@@ -4,41 +4,30 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/render/Material.h"
 #include "engine/render/Texture.h"
 
 namespace content {
 
 /// The shared colour texture of level objects ("_BaseMap" of the toon materials).
 ///
-/// The toon shader samples it at (mesh uv.x + "_uvOffset".x, "_TexAtten"): the column comes
+/// The toon shader samples it at (mesh uv.x + offset, "_TexAtten"), where the offset is
+/// "_uvColorOffset" x when the material has one and "_uvOffset" x otherwise: the column comes
 /// from the uv plus offset (8 columns of 0.125), the row from "_TexAtten" used directly as v
 /// (21 rows; a value k * 0.05 lands in row k). Meshes painted from the palette give their
 /// vertices uv.x = kMeshU (the middle of column 0) and let the material pick the cell.
 ///
-/// Rows of the interactive columns 0..4 (O orange, B blue, R red, P purple, Y yellow):
-///
-///   "_TexAtten"        | col 0 | col 1 | col 2 | col 3 | col 4 | who lands there
-///   -------------------+-------+-------+-------+-------+-------+------------------------------
-///   0.95 .. 1.0        |   O   |   B   |   R   |   P   |   Y   | planks (counter x 0.125),
-///                      |       |       |       |       |       | switch signs (1.0), cans
-///   0.85 .. 0.9        |   O   |   B   |   Y   |   P   |   Y   | gate frames of orange/blue
-///   0.8                |   R   |   B   |   Y   |   P   |   Y   | red and blue bridges
-///   0.65 .. 0.75       |   O   |   B   |   Y   |   P   |   Y   | gate doors, package boxes
-///   0.5 .. 0.6         |   O   |   P   |   Y   |   P   |   Y   | bridge template value
-///   0.35 .. 0.45       |   R   |   P   |   Y   |   P   |   Y   | gate template value
-///   0.0 .. 0.3         |   O   |   B   |   R   |   P   |   Y   | (canonical again)
-///
-/// The game writes "_uvOffset" x = 0 for orange and red and 0.125 for blue and purple, and
-/// nothing for yellow: templates start at kYellowUvOffset (column 4), which is yellow in every
-/// row, so a yellow object keeps reading yellow. Column 2 is yellow outside the canonical rows
-/// too, for templates that keep 0.25. Orange and red (and blue and purple) share a column, so
-/// the row tells them apart: orange and blue gates are written 0.7 / 0.9, red and purple gates
-/// keep kGateTemplateTexAtten; red and blue bridges are written 0.8, the others keep
-/// kBridgeTemplateTexAtten.
+/// Columns 0..4 are the interactive colours in every row: orange, blue, red, purple, yellow.
+/// The game's "_uvOffset" gives orange and red one column (0), blue and purple another
+/// (0.125) and writes nothing for yellow, so every colour write also sets "_uvColorOffset",
+/// the colour's own column; planks write their column straight into "_uvOffset". Templates
+/// of coloured objects start at kYellowUvOffset (column 4), so an object that is never
+/// written reads yellow.
 ///
 /// Columns 5..7 hold neutral colours for the board and the scenery, one per row (the
 /// swatches below): 5 ground, sand, rock and sea; 6 grass, leaves and trunks; 7 greys, wood,
-/// roofs, pastels, cardboard and gold.
+/// roofs, pastels, cardboard and gold. A mesh whose uvs sit in column 7 stays there whatever
+/// offset is written on it (the lookup is clamped).
 class Palette {
   public:
     static constexpr int kColumns = 8;
@@ -54,12 +43,11 @@ class Palette {
 
     /// Template "_uvOffset" x for yellow objects (column 4; yellow in every row).
     static constexpr float kYellowUvOffset = 0.5f;
-    /// Template "_TexAtten" of planks, switch signs and anything that shows the five colours
-    /// in column order (orange, blue, red, purple, yellow).
+    /// Template "_TexAtten" of planks, switch signs and paint.
     static constexpr float kCanonicalTexAtten = 1.0f;
-    /// Template "_TexAtten" of gates: columns 0 red, 1 purple, 2 and 4 yellow.
+    /// Template "_TexAtten" of gates (the game writes 0.7 and 0.9 on orange and blue ones).
     static constexpr float kGateTemplateTexAtten = 0.4f;
-    /// Template "_TexAtten" of bridge pieces: columns 0 orange, 1 purple, 2 and 4 yellow.
+    /// Template "_TexAtten" of bridge pieces (the game writes 0.8 on red and blue ones).
     static constexpr float kBridgeTemplateTexAtten = 0.55f;
     /// Template "_BaseColor" of interactive objects: the shadow tint (0.33 strong contrast).
     static constexpr float kInteractiveShadowTint = 0.33f;
@@ -123,6 +111,9 @@ class Palette {
     /// The colour the shader reads for a uv.x and "_TexAtten" (what the GPU's nearest lookup
     /// gives), for tools and tests.
     static glm::vec4 ColorAt(float u, float texAtten);
+    /// The colour a mesh painted from column 0 shows with this material: the cell the toon
+    /// shader reads ("_uvColorOffset" in place of "_uvOffset" where it is set).
+    static glm::vec4 DrawnColor(const engine::Material& material);
 };
 
 }  // namespace content

@@ -4,6 +4,7 @@
 
 #include "content/CoasterPieces.h"
 #include "content/DeliveryStreet.h"
+#include "content/HatTemplates.h"
 #include "content/MeshBuilder.h"
 #include "content/MeshNodes.h"
 #include "content/Palette.h"
@@ -27,7 +28,7 @@ namespace clips = engine::ProceduralClips;
 
 // The figure, facing +z, feet on y = 0.
 constexpr vec3 kHead{0.0f, 0.86f, 0.0f};
-constexpr float kHeadRadius = 0.17f;
+constexpr float kHeadRadius = kCourierHeadRadius;
 constexpr vec3 kShoulderL{-0.13f, 0.63f, 0.0f};
 constexpr vec3 kShoulderR{0.13f, 0.63f, 0.0f};
 constexpr vec3 kHipL{-0.065f, 0.36f, 0.0f};
@@ -109,15 +110,18 @@ engine::AnimatorController::Clip Dance() {
     });
 }
 
-void BuildFigure(Node& stickman) {
+// The figure under "Meshes"/"Stickman"; returns the head's hat container.
+Node* BuildFigure(Node& stickman, glm::vec4 headColor = glm::vec4(1.0f)) {
     const auto limbMaterial = PaletteMaterial(Palette::kNearBlack, "StickmanLimbs");
     const auto bodyMaterial = PaletteMaterial(Palette::kWhite, "StickmanBody");
 
     MeshBuilder head;
     head.AddSphere(vec3(0.0f), kHeadRadius, 10, 16);
     Node* headNode = ChildAt(stickman, "Stickman_heads_sphere", kHead);
-    AddMesh(*headNode, head.Build("StickmanHead"), {FlatMaterial(glm::vec4(1.0f), "StickmanHead")});
+    AddMesh(*headNode, head.Build("StickmanHead"), {FlatMaterial(headColor, "StickmanHead")});
     headNode->GetComponent<engine::MeshRenderer>()->castsBlobShadow = true;
+    // At the head's centre: the hat moves with the head in every pose.
+    Node* hatContainer = ChildAt(*headNode, "HatContainer");
 
     MeshBuilder body;
     body.AddCapsule({0, 0.42f, 0}, {0, 0.6f, 0}, 0.1f, 12);
@@ -134,6 +138,7 @@ void BuildFigure(Node& stickman) {
     const engine::MeshRef legMesh = leg.Build("StickmanLeg");
     AddMesh(*ChildAt(stickman, "LegL", kHipL), legMesh, {limbMaterial});
     AddMesh(*ChildAt(stickman, "LegR", kHipR), legMesh, {limbMaterial});
+    return hatContainer;
 }
 
 void BuildPaintRing(Node& meshes) {
@@ -155,7 +160,7 @@ void BuildPlayer(Node& root) {
     root.SetTag("Player");
     Node* meshes = ChildAt(root, "Meshes");
     Node* stickman = ChildAt(*meshes, "Stickman");
-    BuildFigure(*stickman);
+    Node* hatContainer = BuildFigure(*stickman);
     stickman->AddComponent<engine::Animator>()->SetController(CourierAnimatorController());
     BuildPaintRing(*meshes);
     // On his back, turning with him. The stack keeps a fixed quarter turn (-90 about the
@@ -176,6 +181,7 @@ void BuildPlayer(Node& root) {
     auto* bridges = root.AddComponent<BridgeLayer>();
     bridges->bridgePlank = engine::MakeTemplate("BridgePlank", BuildBridgePlank);
     bridges->plankPSPrefab = engine::MakeTemplate("PlankSparks", BuildPlankSparks);
+    AddHatHandler(root, *hatContainer);
 }
 
 }  // namespace
@@ -188,6 +194,13 @@ engine::AnimatorControllerRef CourierAnimatorController() {
     c->AddState(AnimState("Dance", Dance(), 0.64f, "Dance"));
     c->SetDefaultState("Idle");
     return c;
+}
+
+void BuildCourierModel(Node& root, glm::vec4 headColor) {
+    Node* stickman = ChildAt(*ChildAt(root, "Meshes"), "Stickman");
+    Node* hatContainer = BuildFigure(*stickman, headColor);
+    stickman->AddComponent<engine::Animator>()->SetController(CourierAnimatorController());
+    AddHatHandler(root, *hatContainer);
 }
 
 void AddPlayerTemplate(PrefabRegistry& r) {

@@ -1,5 +1,7 @@
 #include "level/LevelSaveLoad.h"
 
+#include <unordered_map>
+
 #include "analytics/FirebaseRemoteConfigManager.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Scene.h"
@@ -44,6 +46,30 @@ void WireSwitch(SwitchController& sw, const LevelObjectInfo& record,
     sw.object1rotateAngles = record.object1rotAngles;
     sw.object2rotateAngles = record.object2rotAngles;
     sw.object3rotateAngles = record.object3rotAngles;
+}
+
+void CollectMarkers(engine::Node& node, std::vector<SaveLevelObject*>& out) {
+    if (!node.activeSelf()) return;
+    if (auto* marker = node.GetComponent<SaveLevelObject>()) out.push_back(marker);
+    for (const auto& child : node.children())
+        CollectMarkers(*child, out);
+}
+
+// The reference id of the marker on `target`, or 0 for an empty slot or an unmarked node.
+std::int32_t ReferenceOf(const engine::Node* target,
+                         const std::unordered_map<const engine::Node*, std::int32_t>& ids) {
+    if (!target) return 0;
+    const auto it = ids.find(target);
+    return it == ids.end() ? 0 : it->second;
+}
+
+template <class Slots>
+std::vector<std::int32_t> References(
+    const Slots& slots, const std::unordered_map<const engine::Node*, std::int32_t>& ids) {
+    std::vector<std::int32_t> refs(slots.size(), 0);
+    for (std::size_t k = 0; k < slots.size(); ++k)
+        refs[k] = ReferenceOf(slots[k].get(), ids);
+    return refs;
 }
 
 }  // namespace
@@ -159,4 +185,50 @@ void LevelSaveLoad::SetPlayerStartColor(const LevelObjectInfo& record) {
     engine::Node* player = helpers ? helpers->GetPlayerXform() : nullptr;
     if (auto* controller = player ? player->GetComponent<PlayerController>() : nullptr)
         controller->ChangePlayerColor(record.playerColor);
+}
+
+bool LevelSaveLoad::SaveLevel(engine::Node* levelContainer) {
+    if (!levelContainer || levelNumberToSave < 1 ||
+        static_cast<std::size_t>(levelNumberToSave) > loadGameLevels0.size()) {
+        engine::Debug::Log("No level data found in level Transform");
+        return false;
+    }
+    // Built aside and put in the slot whole, so a capture that stops leaves the old asset, and
+    // a loader still building from the old asset keeps it intact.
+    auto level = std::make_shared<GameLevel>();
+    level->levelNum = levelNumberToSave;
+
+    std::vector<SaveLevelObject*> markers;
+    CollectMarkers(*levelContainer, markers);
+    std::unordered_map<const engine::Node*, std::int32_t> ids;
+    for (std::size_t j = 0; j < markers.size(); ++j) {
+        markers[j]->referenceID = static_cast<std::int32_t>(j + 1);
+        ids.emplace(markers[j]->node(), markers[j]->referenceID);
+        std::string error;
+        if (!level->AddLevelObjectInfo(*markers[j], &error)) {
+            engine::Debug::Log("Level capture stopped: " + error);
+            return false;
+        }
+    }
+
+    for (std::size_t i = 0; i < markers.size(); ++i) {
+        LevelObjectInfo& record = level->levelObjectList[i];
+        if (record.levelObjectType != LevelObjectType::interactiveSwitch) continue;
+        const auto* sw = markers[i]->node()->GetComponent<SwitchController>();
+        if (!sw) continue;  // the capture construction has refused such a node already
+        record.switchMoveReferences = References(sw->moveObjects, ids);
+        record.object0movePositions = sw->object0movePositions;
+        record.object1movePositions = sw->object1movePositions;
+        record.object2movePositions = sw->object2movePositions;
+        record.object3movePositions = sw->object3movePositions;
+        record.switchRotReferences = References(sw->rotateObjects, ids);
+        record.object0rotAngles = sw->object0rotateAngles;
+        record.object1rotAngles = sw->object1rotateAngles;
+        record.object2rotAngles = sw->object2rotateAngles;
+        record.object3rotAngles = sw->object3rotateAngles;
+    }
+
+    loadGameLevels0[static_cast<std::size_t>(levelNumberToSave - 1)] = std::move(level);
+    engine::Debug::Log("Level data saved");
+    return true;
 }

@@ -41,6 +41,13 @@ class LevelSaveLoad : public engine::Component {
     /// its placement, tag and settings, then the switches' links. The old level must be gone.
     void BuildLevelObjects(const GameLevel& gameLevel);
 
+    /// Captures the marked, active nodes under levelContainer (depth first, a node before its
+    /// children) into slot levelNumberToSave - 1 of loadGameLevels0, numbering the markers and
+    /// resolving switch links to reference ids. Logs the outcome; true once "Level data saved".
+    /// A marked node without its kind's component stops the capture and leaves the slot as it
+    /// was.
+    bool SaveLevel(engine::Node* levelContainer);
+
   private:
     engine::Routine LoadLevelCoroutine(std::shared_ptr<const GameLevel> gameLevel);
     void SetPlayerStartColor(const LevelObjectInfo& record);

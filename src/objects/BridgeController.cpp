@@ -12,8 +12,7 @@ void BridgeController::Start() {
         if (!renderer) continue;
         engine::Material& material = renderer->material();
         InteractiveColorsHelper::SetUVByColor(material, bridgeColor);
-        // Blue and red share their texture columns with purple and orange; the darker shadow
-        // tint and their own row tell them apart.
+        // Blue and red bridges get a darker shadow band.
         if (bridgeColor == InteractiveColors::blue || bridgeColor == InteractiveColors::red) {
             material.SetColor("_BaseColor", glm::vec4(0.33f, 0.33f, 0.33f, 1.0f));
             material.SetFloat("_TexAtten", 0.8f);

@@ -6,6 +6,10 @@
 
 namespace {
 
+// The texture's colour columns: orange, blue, red, purple, yellow from the left.
+constexpr float kColumnWidth = 0.125f;
+constexpr int kInteractiveColorCount = 5;
+
 std::string_view ColorString(InteractiveColors c) {
     switch (c) {
         case InteractiveColors::orange:
@@ -30,8 +34,18 @@ glm::vec4 InteractiveColorsHelper::GetColorByInteractiveColor(InteractiveColors 
     return ColorParser::ColorByString(text);
 }
 
+float InteractiveColorsHelper::ColorColumnOffset(InteractiveColors interactiveColor) {
+    return static_cast<float>(interactiveColor) * kColumnWidth;
+}
+
 void InteractiveColorsHelper::SetUVByColor(engine::Material& material,
                                            InteractiveColors interactiveColor) {
+    const int index = static_cast<int>(interactiveColor);
+    if (index < 0 || index >= kInteractiveColorCount) return;
+    // "_uvOffset" alone would draw red as orange, purple as blue and leave a yellow object in
+    // its previous colour; the column of the colour itself is what the renderer shows.
+    material.SetVector("_uvColorOffset",
+                       glm::vec4(ColorColumnOffset(interactiveColor), 0.0f, 0.0f, 0.0f));
     float offset = 0.0f;
     switch (interactiveColor) {
         case InteractiveColors::orange:
@@ -43,7 +57,7 @@ void InteractiveColorsHelper::SetUVByColor(engine::Material& material,
             offset = 0.125f;
             break;
         default:
-            return;  // yellow and anything unknown keep the material's own offset
+            return;  // yellow keeps the material's own "_uvOffset"
     }
     material.SetVector("_uvOffset", glm::vec4(offset, 0.0f, 0.0f, 0.0f));
 }

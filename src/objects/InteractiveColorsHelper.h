@@ -12,7 +12,11 @@ struct InteractiveColorsHelper {
     /// is not one of the five colours.
     static glm::vec4 GetColorByInteractiveColor(InteractiveColors interactiveColor);
     /// Writes the colour's "_uvOffset" into material: 0 for orange and red, 0.125 for blue and
-    /// purple. Yellow and unknown values leave the material as it is (yellow templates carry
-    /// their own offset). Pass a renderer's own material instance.
+    /// purple; yellow leaves it as it is. Since that offset gives two colours one column, it
+    /// also writes "_uvColorOffset", the colour's own column (colour index x 0.125, yellow
+    /// included), which the renderer reads in its place. Unknown values leave the material as
+    /// it is. Pass a renderer's own material instance.
     static void SetUVByColor(engine::Material& material, InteractiveColors interactiveColor);
+    /// The "_uvColorOffset" x of a colour: its column of the shared colour texture.
+    static float ColorColumnOffset(InteractiveColors interactiveColor);
 };

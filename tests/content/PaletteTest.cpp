@@ -1,6 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "content/Palette.h"
+#include "content/PrefabRegistry.h"
+#include "engine/core/Scene.h"
+#include "engine/render/MeshRenderer.h"
+#include "flow/HelperMethods.h"
+#include "objects/BridgeController.h"
+#include "objects/GateController.h"
+#include "objects/PaintCanController.h"
+#include "objects/SwitchController.h"
+#include "player/PlayerController.h"
 
 using content::Palette;
 
@@ -11,45 +20,94 @@ const glm::vec4 kBlue(2 / 255.0f, 143 / 255.0f, 208 / 255.0f, 1.0f);
 const glm::vec4 kRed(231 / 255.0f, 0.0f, 20 / 255.0f, 1.0f);
 const glm::vec4 kPurple(190 / 255.0f, 64 / 255.0f, 1.0f, 1.0f);
 const glm::vec4 kYellow(1.0f, 253 / 255.0f, 37 / 255.0f, 1.0f);
+const glm::vec4 kWhite(1.0f);
 
-// What the game writes (or leaves at the template's value) and the colour that must show.
-struct Case {
-    const char* what;
-    float uvOffset;
-    float texAtten;
-    glm::vec4 expect;
+const glm::vec4 kTrue[5] = {kOrange, kBlue, kRed, kPurple, kYellow};
+
+const char* Name(InteractiveColors c) {
+    static const char* const names[] = {"orange", "blue", "red", "purple", "yellow"};
+    return names[static_cast<int>(c)];
+}
+
+constexpr InteractiveColors kColors[] = {InteractiveColors::orange, InteractiveColors::blue,
+                                         InteractiveColors::red, InteractiveColors::purple,
+                                         InteractiveColors::yellow};
+
+glm::vec4 Drawn(engine::Node* root, const char* path) {
+    engine::Node* n = root->Find(path);
+    EXPECT_NE(n, nullptr) << path;
+    return n ? Palette::DrawnColor(n->GetComponent<engine::MeshRenderer>()->material()) : kWhite;
+}
+
+struct Board {
+    engine::Scene scene;
+    content::PrefabRegistry prefabs = content::PrefabRegistry::Standard();
+    engine::Node* level;
+    PlayerController* player;
+    Board() {
+        scene.CreateNode("RuntimeScripts")->AddComponent<HelperMethods>();
+        level = scene.CreateNode("Level");
+        player = prefabs.Get("player")->Instantiate(scene, level)->GetComponent<PlayerController>();
+    }
+    engine::Node* Make(const char* name) { return prefabs.Get(name)->Instantiate(scene, level); }
 };
 
-TEST(Palette, EveryColouredObjectShowsItsColour) {
-    const float yellowOffset = Palette::kYellowUvOffset;
-    const float gate = Palette::kGateTemplateTexAtten;
-    const float bridge = Palette::kBridgeTemplateTexAtten;
-    const Case cases[] = {
-        {"orange gate door", 0.0f, 0.7f, kOrange},
-        {"orange gate frame", 0.0f, 0.9f, kOrange},
-        {"blue gate door", 0.125f, 0.7f, kBlue},
-        {"blue gate frame", 0.125f, 0.9f, kBlue},
-        {"red gate", 0.0f, gate, kRed},
-        {"purple gate", 0.125f, gate, kPurple},
-        {"yellow gate", yellowOffset, gate, kYellow},
-        {"yellow gate at 0.25", 0.25f, gate, kYellow},
-        {"red bridge", 0.0f, 0.8f, kRed},
-        {"blue bridge", 0.125f, 0.8f, kBlue},
-        {"orange bridge", 0.0f, bridge, kOrange},
-        {"purple bridge", 0.125f, bridge, kPurple},
-        {"yellow bridge", yellowOffset, bridge, kYellow},
-        {"plank 0", 0.0f, Palette::kCanonicalTexAtten, kOrange},
-        {"plank 1", 0.125f, Palette::kCanonicalTexAtten, kBlue},
-        {"plank 2", 0.25f, Palette::kCanonicalTexAtten, kRed},
-        {"plank 3", 0.375f, Palette::kCanonicalTexAtten, kPurple},
-        {"plank 4", 0.5f, Palette::kCanonicalTexAtten, kYellow},
-        {"yellow switch sign", yellowOffset, 1.0f, kYellow},
-        {"orange package box", 0.0f, 0.75f, kOrange},
-        {"blue package box", 0.125f, 0.75f, kBlue},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(Palette::ColorAt(Palette::kMeshU + c.uvOffset, c.texAtten), c.expect) << c.what;
+}  // namespace
+
+// Every object of every colour, coloured by its own controller, draws that colour: the pairs
+// that share an "_uvOffset" (orange and red, blue and purple) and yellow included.
+TEST(Palette, EveryColouredObjectDrawsItsOwnColour) {
+    for (InteractiveColors c : kColors) {
+        Board b;
+        engine::Node* gate = b.Make("gate");
+        gate->GetComponent<GateController>()->gateColor = c;
+        engine::Node* can = b.Make("paintCan");
+        can->GetComponent<PaintCanController>()->paintCanColor = c;
+        engine::Node* sign = b.Make("interactiveSwitch");
+        sign->GetComponent<SwitchController>()->switchColor = c;
+        std::vector<engine::Node*> bridges;
+        for (const char* kind : {"bridge", "cornerBridge", "bridgeStraight3"}) {
+            bridges.push_back(b.Make(kind));
+            bridges.back()->GetComponent<BridgeController>()->bridgeColor = c;
+        }
+        b.scene.RunFrame(1.0f / 60.0f);
+        const glm::vec4 want = kTrue[static_cast<int>(c)];
+        EXPECT_EQ(Drawn(gate, "Meshes/GateDoor1"), want) << Name(c) << " gate door";
+        EXPECT_EQ(Drawn(gate, "Meshes/GateFrame"), want) << Name(c) << " gate frame";
+        EXPECT_EQ(Drawn(can, "Meshes/RotateContainer/PaintCanPaint"), want) << Name(c) << " can";
+        EXPECT_EQ(Drawn(sign, "Meshes/TreeSign"), want) << Name(c) << " switch sign";
+        for (engine::Node* bridge : bridges)
+            for (const auto& piece : bridge->FindChild("Meshes")->children())
+                EXPECT_EQ(
+                    Palette::DrawnColor(piece->GetComponent<engine::MeshRenderer>()->material()),
+                    want)
+                    << Name(c) << " " << bridge->name();
     }
+}
+
+// Packages follow the courier through every colour change, yellow after any other included.
+TEST(Palette, PackagesDrawTheCourierColourThroughEveryChange) {
+    Board b;
+    engine::Node* package = b.Make("package");
+    b.scene.RunFrame(1.0f / 60.0f);
+    for (InteractiveColors c :
+         {InteractiveColors::red, InteractiveColors::yellow, InteractiveColors::purple,
+          InteractiveColors::yellow, InteractiveColors::orange, InteractiveColors::blue}) {
+        b.player->ChangePlayerColor(c);
+        b.scene.RunFrame(1.0f / 60.0f);
+        EXPECT_EQ(Drawn(package, "Meshes/PackageBase"), kTrue[static_cast<int>(c)]) << Name(c);
+    }
+}
+
+namespace {
+
+// Planks write their colour index's column themselves, in the canonical row.
+TEST(Palette, PlankColumnsShowTheFiveColoursInOrder) {
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(
+            Palette::ColorAt(Palette::kMeshU + float(k) * 0.125f, Palette::kCanonicalTexAtten),
+            kTrue[k])
+            << k;
 }
 
 TEST(Palette, TextureMatchesTheLookupAndSwatchesHitTheirCells) {

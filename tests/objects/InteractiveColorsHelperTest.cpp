@@ -29,5 +29,11 @@ TEST(InteractiveColorsHelper, ColoursAndTextureColumns) {
         EXPECT_EQ(m.GetVector("_uvOffset"),
                   c.writesOffset ? glm::vec4(c.offset, 0, 0, 0) : glm::vec4(0.5f, 0.25f, 1, 1))
             << c.color;
+        // The colour's own column, which tells the pairs apart and moves yellow too.
+        const bool known = c.color >= 0 && c.color <= 4;
+        EXPECT_EQ(m.HasProperty("_uvColorOffset"), known) << c.color;
+        if (known) {
+            EXPECT_EQ(m.GetVector("_uvColorOffset"), glm::vec4(float(c.color) * 0.125f, 0, 0, 0));
+        }
     }
 }

@@ -12,6 +12,7 @@
 #include "save/GameValues.h"
 #include "save/LoadSaveGame.h"
 #include "save/SaveFileIo.h"
+#include "save/nrbf/NrbfSamples.h"
 #include "save/nrbf/SavedGameReader.h"
 #include "save/nrbf/SavedGameWriter.h"
 
@@ -178,9 +179,7 @@ TEST_F(LoadSaveGameTest, UnreadableFileIsKeptAsideThenANewInstall) {
 }
 
 TEST_F(LoadSaveGameTest, ForeignDotNetFileLoads) {
-    const fs::path sample = fs::path(PARCELHOP_SHARED_DIR) / "nrbf" / "full.save";
-    if (!fs::exists(sample)) GTEST_SKIP() << "no sample at " << sample;
-    fs::copy_file(sample, SavePath());
+    WriteBytes(SavePath(), nrbf_samples::Save("full"));
     EXPECT_EQ(LoadSaveGame::LoadGame(), "SaveGameLoaded");
     EXPECT_EQ(values_->playerCoins, 1234);
     EXPECT_EQ(values_->earnedPlayerHats,

@@ -129,41 +129,58 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
     from.erase(it);
     parent_ = newParent;
     (newParent ? newParent->children_ : scene_->roots_).push_back(std::move(owned));
+    InvalidateWorld();
 
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         const glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
-        localScale_ = glm::vec3(ps.x != 0.0f ? worldScale.x / ps.x : 0.0f,
+        SetLocalScale(glm::vec3(ps.x != 0.0f ? worldScale.x / ps.x : 0.0f,
                                 ps.y != 0.0f ? worldScale.y / ps.y : 0.0f,
-                                ps.z != 0.0f ? worldScale.z / ps.z : 0.0f);
+                                ps.z != 0.0f ? worldScale.z / ps.z : 0.0f));
     }
     scene_->OnStructureChanged();
     RefreshActiveInHierarchy();
+}
+
+void Node::InvalidateWorld() {
+    if (stale_ == kStaleAll) return;
+    stale_ = kStaleAll;
+    for (auto& c : children_)
+        c->InvalidateWorld();
 }
 
 glm::vec3 Node::localEulerAngles() const {
     return math::QuatToEuler(localRotation_);
 }
 void Node::SetLocalEulerAngles(glm::vec3 degrees) {
-    localRotation_ = math::EulerToQuat(degrees);
+    Assign(localRotation_, math::EulerToQuat(degrees));
 }
 
 glm::vec3 Node::position() const {
-    return parent_ ? glm::vec3(parent_->localToWorld() * glm::vec4(localPosition_, 1.0f))
-                   : localPosition_;
+    if (stale_ & kStalePosition) {
+        worldPosition_ = parent_
+                             ? glm::vec3(parent_->localToWorld() * glm::vec4(localPosition_, 1.0f))
+                             : localPosition_;
+        stale_ &= ~kStalePosition;
+    }
+    return worldPosition_;
 }
 
 void Node::SetPosition(glm::vec3 p) {
-    localPosition_ = parent_ ? glm::vec3(parent_->worldToLocal() * glm::vec4(p, 1.0f)) : p;
+    Assign(localPosition_, parent_ ? glm::vec3(parent_->worldToLocal() * glm::vec4(p, 1.0f)) : p);
 }
 
 glm::quat Node::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    if (stale_ & kStaleRotation) {
+        worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+        stale_ &= ~kStaleRotation;
+    }
+    return worldRotation_;
 }
 
 void Node::SetRotation(glm::quat q) {
-    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    Assign(localRotation_, glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q));
 }
 
 glm::vec3 Node::eulerAngles() const {
@@ -174,7 +191,11 @@ void Node::SetEulerAngles(glm::vec3 degrees) {
 }
 
 glm::vec3 Node::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    if (stale_ & kStaleScale) {
+        worldScale_ = parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+        stale_ &= ~kStaleScale;
+    }
+    return worldScale_;
 }
 
 void Node::SetPositionAndRotation(glm::vec3 p, glm::quat q) {
@@ -189,11 +210,19 @@ glm::mat4 Node::localMatrix() const {
 }
 
 glm::mat4 Node::localToWorld() const {
-    return parent_ ? parent_->localToWorld() * localMatrix() : localMatrix();
+    if (stale_ & kStaleMatrix) {
+        worldMatrix_ = parent_ ? parent_->localToWorld() * localMatrix() : localMatrix();
+        stale_ &= ~kStaleMatrix;
+    }
+    return worldMatrix_;
 }
 
 glm::mat4 Node::worldToLocal() const {
-    return glm::inverse(localToWorld());
+    if (stale_ & kStaleInverse) {
+        inverseWorldMatrix_ = glm::inverse(localToWorld());
+        stale_ &= ~kStaleInverse;
+    }
+    return inverseWorldMatrix_;
 }
 
 glm::vec3 Node::TransformPoint(glm::vec3 local) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,11 +65,11 @@ class Node final : public Object {
 
     // Placement -----------------------------------------------------------------------------
     glm::vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(glm::vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(glm::vec3 p) { Assign(localPosition_, p); }
     glm::quat localRotation() const { return localRotation_; }
-    void SetLocalRotation(glm::quat q) { localRotation_ = glm::normalize(q); }
+    void SetLocalRotation(glm::quat q) { Assign(localRotation_, glm::normalize(q)); }
     glm::vec3 localScale() const { return localScale_; }
-    void SetLocalScale(glm::vec3 s) { localScale_ = s; }
+    void SetLocalScale(glm::vec3 s) { Assign(localScale_, s); }
     /// Local Euler angles in degrees, each in [0, 360) (see engine/math/Euler.h).
     glm::vec3 localEulerAngles() const;
     void SetLocalEulerAngles(glm::vec3 degrees);
@@ -83,6 +85,9 @@ class Node final : public Object {
     void SetPositionAndRotation(glm::vec3 p, glm::quat q);
 
     glm::mat4 localMatrix() const;
+    /// World placement as a matrix. World values are cached and recomputed only after this
+    /// node or an ancestor moved, with the very same arithmetic, so they read exactly as if
+    /// computed afresh.
     glm::mat4 localToWorld() const;
     glm::mat4 worldToLocal() const;
     glm::vec3 TransformPoint(glm::vec3 local) const;
@@ -115,6 +120,15 @@ class Node final : public Object {
     void RefreshActiveInHierarchy();
     void MarkPendingDestroy();
 
+    /// Stores a local value; a change (bit for bit) makes this subtree's world values stale.
+    template <class V>
+    void Assign(V& field, const V& value) {
+        if (std::memcmp(&field, &value, sizeof(V)) == 0) return;
+        field = value;
+        InvalidateWorld();
+    }
+    void InvalidateWorld();
+
     template <class T>
     static void CollectInChildren(const Node* node, bool includeInactive, std::vector<T*>& out,
                                   bool firstOnly);
@@ -132,6 +146,23 @@ class Node final : public Object {
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+
+    // Which cached world values are stale. A stale value on a node means stale on every node
+    // below it, so invalidation stops at a subtree that is already wholly stale.
+    enum : std::uint8_t {
+        kStaleMatrix = 1,
+        kStaleInverse = 2,
+        kStalePosition = 4,
+        kStaleRotation = 8,
+        kStaleScale = 16,
+        kStaleAll = 31
+    };
+    mutable std::uint8_t stale_ = kStaleAll;
+    mutable glm::mat4 worldMatrix_{1.0f};
+    mutable glm::mat4 inverseWorldMatrix_{1.0f};
+    mutable glm::vec3 worldPosition_{0.0f};
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 worldScale_{1.0f};
 };
 
 }  // namespace engine

@@ -17,7 +17,8 @@ namespace engine {
 /// material copies its properties; textures stay shared.
 ///
 /// The toon shader of the SDL backend reads "_BaseColor", "_BaseMap", "_TexAtten",
-/// "_RampOffset", "_RampSmoothness" and "_uvOffset"; other names are kept for game code.
+/// "_RampOffset", "_RampSmoothness" and "_uvOffset", or "_uvColorOffset" in its place where a
+/// material has both; other names are kept for game code.
 class Material {
   public:
     explicit Material(std::string shader = "Toon", std::string name = {});

@@ -44,6 +44,21 @@ void Button::Click() {
 void Button::SetPressedLook(bool pressed) {
     pressedLook_ = pressed;
     RefreshTint();
+    ApplyPressedScale();
+}
+
+void Button::ApplyPressedScale() {
+    const bool down = pressedLook_ && pressedScale != 1.0f;
+    if (down == scaledDown_) return;
+    if (down) {
+        restScale_ = node()->localScale();
+        pressedNodeScale_ = restScale_ * pressedScale;
+        node()->SetLocalScale(pressedNodeScale_);
+    } else if (node()->localScale() == pressedNodeScale_) {
+        // Only undo our own change: code that scaled the button meanwhile (a grow-in) wins.
+        node()->SetLocalScale(restScale_);
+    }
+    scaledDown_ = down;
 }
 
 void Button::RefreshTint() {
@@ -64,6 +79,7 @@ void Button::LateUpdate() {
 void Button::OnDisable() {
     pressedLook_ = false;
     RefreshTint();
+    ApplyPressedScale();
 }
 
 }  // namespace engine

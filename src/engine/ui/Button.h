@@ -34,6 +34,11 @@ class Button : public Component {
     glm::vec4 normalColor{1.0f};
     glm::vec4 pressedColor{0.78431374f, 0.78431374f, 0.78431374f, 1.0f};
     glm::vec4 disabledColor{0.78431374f, 0.78431374f, 0.78431374f, 0.5019608f};
+    /// While held, the button's node is drawn at this fraction of its scale (about its pivot);
+    /// 1 keeps it still.
+    float pressedScale = 1.0f;
+    /// A finger that went down on this button is held over it.
+    bool pressed() const { return pressedLook_; }
 
     /// What a click does, also when no touch is involved: nothing unless the button is active,
     /// enabled and interactable.
@@ -47,11 +52,16 @@ class Button : public Component {
 
   private:
     void RefreshTint();
+    void ApplyPressedScale();
 
     ClickFunction onClick_;
     std::string type_;
     bool interactable_ = true;
     bool pressedLook_ = false;
+    // The scale the node had when the press began, and what the press made of it.
+    glm::vec3 restScale_{1.0f};
+    glm::vec3 pressedNodeScale_{1.0f};
+    bool scaledDown_ = false;
     Handle<Graphic> targetGraphic_;
 };
 

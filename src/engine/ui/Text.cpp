@@ -178,6 +178,11 @@ void Text::AppendQuads(UiDrawList& list, float groupAlpha) {
 
     const TextureRef& atlas = font_->atlas();
     const glm::vec2 texel(1.0f / float(atlas->width), 1.0f / float(atlas->height));
+    // Glyph rectangles first, so an outline can go down under all of them before the fill.
+    struct GlyphQuad {
+        glm::vec2 min, max, uv0, uv1;
+    };
+    std::vector<GlyphQuad> glyphs;
     for (const Line& line : lines) {
         float pen = rmin.x;
         if (col == 1) pen = (rmin.x + rmax.x) * 0.5f - line.width * 0.5f;
@@ -193,13 +198,32 @@ void Text::AppendQuads(UiDrawList& list, float groupAlpha) {
                 const glm::vec2 uv0 = glm::vec2(float(g->atlasX), float(g->atlasY)) * texel;
                 const glm::vec2 uv1 =
                     glm::vec2(float(g->atlasX + g->width), float(g->atlasY + g->height)) * texel;
-                AppendQuad(list, toWorld, gmin * unitsPerLayoutPixel, gmax * unitsPerLayoutPixel,
-                           uv0, uv1, color, atlas);
+                glyphs.push_back(
+                    {gmin * unitsPerLayoutPixel, gmax * unitsPerLayoutPixel, uv0, uv1});
             }
             pen += Advance(cps, i, px);
         }
         baseline -= lineStep;
     }
+    if (outlineWidth_ > 0.0f) {
+        glm::vec4 rim = outlineColor_;
+        rim.w *= color.w;
+        // Eight copies around each glyph make a rim of even width at the sizes we show.
+        const float w = outlineWidth_;
+        const glm::vec2 offsets[8] = {{w, 0.0f},
+                                      {-w, 0.0f},
+                                      {0.0f, w},
+                                      {0.0f, -w},
+                                      {0.7f * w, 0.7f * w},
+                                      {-0.7f * w, 0.7f * w},
+                                      {0.7f * w, -0.7f * w},
+                                      {-0.7f * w, -0.7f * w}};
+        for (const glm::vec2 o : offsets)
+            for (const GlyphQuad& g : glyphs)
+                AppendQuad(list, toWorld, g.min + o, g.max + o, g.uv0, g.uv1, rim, atlas);
+    }
+    for (const GlyphQuad& g : glyphs)
+        AppendQuad(list, toWorld, g.min, g.max, g.uv0, g.uv1, color, atlas);
 }
 
 }  // namespace engine

@@ -44,6 +44,15 @@ class Text : public Graphic {
     /// nullptr restores the default font.
     void SetFont(std::shared_ptr<Font> font);
 
+    /// A rim of outlineWidth canvas units around every glyph, drawn behind it (big numbers
+    /// that must read over any background). Width 0 draws none.
+    glm::vec4 outlineColor() const { return outlineColor_; }
+    float outlineWidth() const { return outlineWidth_; }
+    void SetOutline(glm::vec4 color, float width) {
+        outlineColor_ = color;
+        outlineWidth_ = width > 0.0f ? width : 0.0f;
+    }
+
     /// Width of the widest line in canvas units (before wrapping), 0 without a font.
     float preferredWidth() const;
 
@@ -70,6 +79,8 @@ class Text : public Graphic {
     bool wrap_ = false;
     float lineSpacing_ = 1.0f;
     std::shared_ptr<Font> font_;
+    glm::vec4 outlineColor_{0.0f, 0.0f, 0.0f, 1.0f};
+    float outlineWidth_ = 0.0f;
 };
 
 /// Code points of a UTF-8 string; malformed bytes become U+FFFD.

@@ -111,7 +111,11 @@ class SaveInteropTest : public ::testing::Test {
     }
 
     void SetUp() override {
-        if (!OnPath("mcs") || !OnPath("mono")) GTEST_SKIP() << "mcs and mono are not on PATH";
+        if (!OnPath("mcs") || !OnPath("mono")) {
+            // CI installs mono, so there a missing one is a fault rather than a reason to skip.
+            if (std::getenv("PARCELHOP_REQUIRE_INTEROP")) FAIL() << "mcs and mono are not on PATH";
+            GTEST_SKIP() << "mcs and mono are not on PATH";
+        }
         ASSERT_TRUE(compiled_) << "mcs could not build the interop program: "
                                << ReadText(dir_ / "stderr.txt");
     }
@@ -159,5 +163,24 @@ TEST_F(SaveInteropTest, WeReadAndReproduceWhatDotNetWrites) {
         ASSERT_TRUE(result) << result.error;
         EXPECT_EQ(*result.record, r);
         EXPECT_EQ(nrbf::WriteSavedGame(r), theirs);
+    }
+}
+
+TEST_F(SaveInteropTest, CommittedSamplesAreWhatDotNetWrites) {
+    const fs::path data = fs::path(PARCELHOP_SOURCE_DIR) / "tests" / "data" / "nrbf";
+    const fs::path out = dir_ / "samples";
+    fs::create_directories(out);
+    ASSERT_TRUE(Run("mcs -out:" + (dir_ / "nrbfcheck.exe").string() + " " +
+                    (data / "MakeSamples.cs").string()))
+        << ReadText(dir_ / "stderr.txt");
+    ASSERT_TRUE(Run("mono " + (dir_ / "nrbfcheck.exe").string() + " " + out.string()))
+        << ReadText(dir_ / "stderr.txt");
+    for (const char* name : {"default", "full", "nulls", "full-parcelhop"}) {
+        SCOPED_TRACE(name);
+        for (const char* ext : {".save", ".json"}) {
+            const std::string file = std::string(name) + ext;
+            ASSERT_TRUE(fs::exists(data / file)) << "missing fixture " << data / file;
+            EXPECT_EQ(ReadBytes(out / file), ReadBytes(data / file));
+        }
     }
 }

@@ -9,12 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "save/nrbf/SavedGameRecord.h"
 
 // The sample streams written by .NET (Mono's BinaryFormatter) under the library name
-// "nrbfcheck", kept in the shared folder beside the repository.
+// "nrbfcheck", made by tests/data/nrbf/MakeSamples.cs and kept beside it.
 namespace nrbf_samples {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -23,15 +24,13 @@ inline constexpr std::string_view kCheckLibrary =
     "nrbfcheck, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 
 inline std::filesystem::path Dir() {
-    return std::filesystem::path(PARCELHOP_SHARED_DIR) / "nrbf";
+    return std::filesystem::path(PARCELHOP_SOURCE_DIR) / "tests" / "data" / "nrbf";
 }
 
-inline bool Available() {
-    return std::filesystem::exists(Dir() / "full.save");
-}
-
+/// The file's bytes; a missing fixture fails the test that asked for it.
 inline Bytes ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << "missing fixture " << path;
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -41,7 +40,10 @@ inline Bytes Save(std::string_view name) {
 
 /// The values a sample holds, from the JSON file beside it.
 inline nrbf::SavedGameRecord Values(std::string_view name) {
-    std::ifstream in(Dir() / (std::string(name) + ".json"));
+    const auto path = Dir() / (std::string(name) + ".json");
+    std::ifstream in(path);
+    EXPECT_TRUE(in) << "missing fixture " << path;
+    if (!in) return {};
     const auto j = nlohmann::json::parse(in);
     nrbf::SavedGameRecord r;
     r.gameDataRevision = j.at("gameDataRevision");
@@ -77,9 +79,3 @@ inline Bytes ReplaceAll(Bytes bytes, std::string_view from, std::string_view to)
 }
 
 }  // namespace nrbf_samples
-
-#define SKIP_WITHOUT_SAMPLES()                                                     \
-    do {                                                                           \
-        if (!nrbf_samples::Available())                                            \
-            GTEST_SKIP() << "sample streams not found in " << nrbf_samples::Dir(); \
-    } while (false)

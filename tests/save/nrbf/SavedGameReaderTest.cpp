@@ -10,7 +10,6 @@ using namespace nrbf;
 using nrbf_samples::Bytes;
 
 TEST(SavedGameReader, ReadsEveryDotNetSample) {
-    SKIP_WITHOUT_SAMPLES();
     for (auto name : {"default", "full", "full-parcelhop", "nulls"}) {
         SCOPED_TRACE(name);
         const auto result = ReadSavedGame(nrbf_samples::Save(name));

@@ -35,7 +35,6 @@ ListFacts FindListFacts(const Bytes& bytes) {
 }  // namespace
 
 TEST(SavedGameWriter, ReproducesDotNetBytesExactly) {
-    SKIP_WITHOUT_SAMPLES();
     // Written by .NET through a binder that renamed the library: the array type keeps the
     // real assembly, as a second library record.
     WriterOptions renamed;

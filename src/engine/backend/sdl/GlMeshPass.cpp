@@ -73,8 +73,11 @@ const GlMeshPass::Surface& GlMeshPass::Decode(const Material& m) {
     s.mapRef = m.GetTexture("_BaseMap");
     s.map = s.mapRef.get();
     s.baseColor = m.GetColor("_BaseColor", glm::vec4(1.0f));
-    s.surface = glm::vec4(m.GetVector("_uvOffset").x, m.GetFloat("_TexAtten", 1.0f),
-                          m.GetFloat("_RampOffset", 0.0f), m.GetFloat("_RampSmoothness", 0.05f));
+    // "_uvColorOffset", where a material has one, takes the place of "_uvOffset".
+    const float uOffset = m.HasProperty("_uvColorOffset") ? m.GetVector("_uvColorOffset").x
+                                                          : m.GetVector("_uvOffset").x;
+    s.surface = glm::vec4(uOffset, m.GetFloat("_TexAtten", 1.0f), m.GetFloat("_RampOffset", 0.0f),
+                          m.GetFloat("_RampSmoothness", 0.05f));
     s.blend = m.blend();
     s.doubleSided = m.doubleSided();
     s.flags = glm::vec4(s.map ? 1.0f : 0.0f, m.shader() == "Unlit" ? 1.0f : 0.0f,

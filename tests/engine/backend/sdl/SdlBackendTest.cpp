@@ -146,11 +146,12 @@ TEST_F(SdlBackendTest, DrawsPaletteMeshesParticlesAndUiWhereTheyAre) {
 
     AddMesh("Ground", MeshPrimitives::Box({20, 1, 20}, {Palette::kMeshU, 0}), {0, -0.5f, 0},
             Palette::kSandTop.uvOffsetX, Palette::kSandTop.texAtten);
-    // The five colours in canonical column order, then the row trick that tells orange from
-    // red in one column: a written door value and the gate template value.
+    // The five colours in canonical column order, then "_uvColorOffset" taking the place of
+    // "_uvOffset": a red object whose "_uvOffset" is orange's.
     struct Cube {
         float x, z, offset, atten;
         Rgb expect;
+        float colorOffset = -1.0f;
     };
     const Cube cubes[] = {
         {-3.0f, 0.0f, 0.0f, 1.0f, kOrange},
@@ -159,11 +160,15 @@ TEST_F(SdlBackendTest, DrawsPaletteMeshesParticlesAndUiWhereTheyAre) {
         {1.5f, 0.0f, 0.375f, 1.0f, kPurple},
         {3.0f, 0.0f, Palette::kYellowUvOffset, 1.0f, kYellow},
         {-1.0f, 3.0f, 0.0f, 0.7f, kOrange},
-        {1.0f, 3.0f, 0.0f, Palette::kGateTemplateTexAtten, kRed},
+        {1.0f, 3.0f, 0.0f, Palette::kGateTemplateTexAtten, kRed, 0.25f},
     };
     const MeshRef cube = MeshPrimitives::Box({1, 1, 1}, {Palette::kMeshU, 0});
-    for (const Cube& c : cubes)
-        AddMesh("Cube", cube, {c.x, 0.5f, c.z}, c.offset, c.atten);
+    for (const Cube& c : cubes) {
+        Node* n = AddMesh("Cube", cube, {c.x, 0.5f, c.z}, c.offset, c.atten);
+        if (c.colorOffset >= 0.0f)
+            n->GetComponent<MeshRenderer>()->sharedMaterial()->SetVector(
+                "_uvColorOffset", glm::vec4(c.colorOffset, 0, 0, 0));
+    }
     Node* shadowed = AddMesh("Shadowed", cube, {-2.0f, 0.5f, -3.0f}, 0.0f, 1.0f);
     shadowed->GetComponent<MeshRenderer>()->castsBlobShadow = true;
     shadowed->GetComponent<MeshRenderer>()->blobShadowRadius = 1.4f;
