@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "common/VolatileGameValues.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Node.h"
 #include "engine/core/Time.h"
 #include "save/GameValues.h"
 
@@ -34,7 +36,13 @@ float AudioManager::DbToLinear(float dB) {
 }
 
 void AudioManager::Play(const engine::Handle<engine::AudioSource>& source) {
-    if (engine::AudioSource* s = source.get()) s->Play();
+    engine::AudioSource* s = source.get();
+    if (!s) return;
+    s->Play();
+    // Timed, so that a run's log can be laid against its rendered sound.
+    char at[32];
+    std::snprintf(at, sizeof at, " at %.3f s", engine::Time::timeAsDouble());
+    engine::Debug::LogVerbose("Sound: " + s->node()->name() + at);
 }
 
 void AudioManager::Start() {
@@ -60,7 +68,7 @@ engine::Routine AudioManager::StartAudio() {
 engine::Routine AudioManager::TurnOnMainMenuBGM() {
     StartRoutine(FadeBGMBackIn(kMusicFadeDelay));
     co_await engine::Seconds{kMusicStartDelay};
-    if (engine::AudioSource* music = bgm00.get()) music->Play();
+    Play(bgm00);
 }
 
 engine::Routine AudioManager::FadeBGMBackIn(float delay) {
@@ -69,10 +77,14 @@ engine::Routine AudioManager::FadeBGMBackIn(float delay) {
 }
 
 void AudioManager::EnableSound() {
-    if (SoundDisabled())
-        StartFade(audioMixer, kMasterVolume, -1.0f, offMusicLevel);
-    else
+    EnableSound(!SoundDisabled());
+}
+
+void AudioManager::EnableSound(bool enable) {
+    if (enable)
         StartFade(audioMixer, kMasterVolume, kSoundOnSeconds, onMusicLevel);
+    else
+        StartFade(audioMixer, kMasterVolume, -1.0f, offMusicLevel);
 }
 
 void AudioManager::StartFade(std::shared_ptr<engine::AudioMixer> mixer, std::string exposedParam,
@@ -91,7 +103,11 @@ void AudioManager::StartFade(std::shared_ptr<engine::AudioMixer> mixer, std::str
 engine::Routine AudioManager::Fade(std::shared_ptr<engine::AudioMixer> mixer,
                                    std::string exposedParam, float duration, float targetVolume) {
     float currentDb = 0.0f;
-    if (!mixer || !mixer->GetFloat(exposedParam, currentDb)) {
+    if (!mixer) {
+        engine::Debug::Log("AudioManager: no mixer to fade '" + exposedParam + "' on");
+        co_return;
+    }
+    if (!mixer->GetFloat(exposedParam, currentDb)) {
         engine::Debug::Log("AudioManager: no mixer parameter '" + exposedParam + "' to fade");
         co_return;
     }

@@ -66,6 +66,9 @@ class AudioManager : public engine::Component {
 
     /// Applies GameValues.soundDisabled to "MasterVolume": off at once, on over 0.5 s.
     void EnableSound();
+    /// The same for a setting the caller already holds: on fades in over 0.5 s, off is silent
+    /// at once.
+    void EnableSound(bool enable);
 
     /// Fades an exposed mixer parameter from its current level to targetVolume (linear, clamped
     /// to [0.0001, 1]) over duration seconds, linearly in amplitude; a duration not above 0

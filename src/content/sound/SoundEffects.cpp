@@ -107,7 +107,7 @@ std::vector<float> SwitchHit() {
 }
 
 std::vector<float> GateOpen() {
-    auto s = Silence(0.75f);
+    auto s = Silence(1.1f);
     Noise noise(37);
     Svf bp(800.0f, 2.0f);
     for (std::size_t i = 0; i < std::size_t(0.4f * kRate); ++i) {

@@ -215,10 +215,21 @@ std::vector<float> AudioMixer::Render(int frames, int channels, int sampleRate) 
     return out;
 }
 
+float AudioMixer::SoftLimit(float x) {
+    const float a = std::abs(x);
+    if (a <= kLimiterKnee) return x;
+    // Above the knee the curve bends smoothly towards full scale and never reaches it.
+    constexpr float room = 1.0f - kLimiterKnee;
+    const float y = kLimiterKnee + room * std::tanh((a - kLimiterKnee) / room);
+    return x < 0.0f ? -y : y;
+}
+
 void AudioMixer::MixAll(float* out, int frames, int channels, int sampleRate) {
     if (!out || frames <= 0 || channels <= 0) return;
-    std::fill(out, out + std::size_t(frames) * std::size_t(channels), 0.0f);
-    std::vector<std::shared_ptr<AudioMixer>> live;
+    const std::size_t count = std::size_t(frames) * std::size_t(channels);
+    std::fill(out, out + count, 0.0f);
+    // Kept between calls, so the audio thread does not allocate once it has warmed up.
+    thread_local std::vector<std::shared_ptr<AudioMixer>> live;
     {
         std::lock_guard lock(RegistryMutex());
         for (const auto& w : Registry()) {
@@ -227,6 +238,9 @@ void AudioMixer::MixAll(float* out, int frames, int channels, int sampleRate) {
     }
     for (const auto& m : live)
         m->MixInto(out, frames, channels, sampleRate);
+    live.clear();
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = SoftLimit(out[i]);
 }
 
 void AudioMixer::MixInto(float* out, int frames, int channels, int sampleRate) {

@@ -60,8 +60,13 @@ class AudioMixer : public std::enable_shared_from_this<AudioMixer> {
     void MixInto(float* out, int frames, int channels, int sampleRate);
     /// Mix into a new buffer (tests and offline tools; it advances the voices like playback).
     std::vector<float> Render(int frames, int channels, int sampleRate);
-    /// Every live mixer summed, overwriting out: what an audio device plays.
+    /// Every live mixer summed, overwriting out: what an audio device plays. Peaks that several
+    /// loud sounds together push past the knee are bent by SoftLimit, so the output never clips.
     static void MixAll(float* out, int frames, int channels, int sampleRate);
+
+    /// Unchanged up to kLimiterKnee in magnitude; above it a smooth curve that stays below 1.
+    static float SoftLimit(float x);
+    static constexpr float kLimiterKnee = 0.8f;
 
     /// 10^(dB / 20), and exactly 0 at or below the floor.
     static float DbToGain(float dB);
