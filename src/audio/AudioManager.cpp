@@ -41,7 +41,7 @@ void AudioManager::Play(const engine::Handle<engine::AudioSource>& source) {
     s->Play();
     // Timed, so that a run's log can be laid against its rendered sound.
     char at[32];
-    std::snprintf(at, sizeof at, " at %.3f s", engine::Time::timeAsDouble());
+    std::snprintf(at, sizeof at, " at %.6f s", engine::Time::timeAsDouble());
     engine::Debug::LogVerbose("Sound: " + s->node()->name() + at);
 }
 
