@@ -28,12 +28,12 @@ constexpr int kRate = 48000;
 // The street level played through to the dance: five packages picked up, three rides, five
 // throws into the houses, the level passed.
 constexpr const char* kStreetScript =
-    "3.0 swipe right\n"
-    "3.8 swipe up\n"
-    "7.0 swipe up\n"
-    "7.8 swipe left\n"
-    "8.6 swipe up\n"
-    "14.2 swipe up\n";
+    "4.5 swipe right\n"
+    "5.3 swipe up\n"
+    "8.5 swipe up\n"
+    "9.3 swipe left\n"
+    "10.1 swipe up\n"
+    "15.7 swipe up\n";
 
 struct Timed {
     std::string name;
@@ -72,7 +72,7 @@ AudioRun PlayStreet(const std::filesystem::path& dir) {
     AudioRun r;
     const auto wav = dir / "out.wav";
     r.run = HeadlessRun::Run(dir,
-                             "--seconds 24 --levels '" PARCELHOP_SOURCE_DIR
+                             "--seconds 25.5 --levels '" PARCELHOP_SOURCE_DIR
                              "/assets/levels/delivery' --audio-out '" +
                                  wav.string() + "'",
                              kStreetScript);
@@ -159,7 +159,7 @@ TEST(AudioPlay, EachActionOfTheStreetLevelIsHeardAtItsMomentOverTheMusic) {
     ASSERT_EQ(r.run.exitCode, 0) << r.run.log;
     ASSERT_EQ(r.wav.channels, 2);
     ASSERT_EQ(r.wav.sampleRate, kRate);
-    EXPECT_EQ(r.wav.frames(), std::size_t(24 * kRate));
+    EXPECT_EQ(r.wav.frames(), std::size_t(25.5 * kRate));
     EXPECT_EQ(r.run.state["audio"]["masterVolume"], 0.0);
     EXPECT_EQ(r.run.state["audio"]["musicVolume"], 0.0);
     EXPECT_EQ(r.run.state["audio"]["musicPlaying"], true);
@@ -242,7 +242,7 @@ TEST(AudioPlay, WithSoundAndVibrationOffInTheSaveTheLevelIsSilentAndStill) {
     }
     const AudioRun r = PlayStreet(dir.path());
     ASSERT_EQ(r.run.exitCode, 0) << r.run.log;
-    ASSERT_EQ(r.wav.frames(), std::size_t(24 * kRate));
+    ASSERT_EQ(r.wav.frames(), std::size_t(25.5 * kRate));
     float peak = 0.0f;
     for (float x : r.wav.samples)
         peak = std::max(peak, std::abs(x));
@@ -253,7 +253,7 @@ TEST(AudioPlay, WithSoundAndVibrationOffInTheSaveTheLevelIsSilentAndStill) {
     EXPECT_EQ(r.run.state["audio"]["masterVolume"], -80.0);
     EXPECT_EQ(r.run.state["audio"]["musicPlaying"], true);
     EXPECT_NEAR(r.run.state["audio"]["musicTime"].get<double>(),
-                std::fmod(24.0 - 0.5, content::SoundBank::Get().music->length()), 0.05);
+                std::fmod(25.5 - 0.5, content::SoundBank::Get().music->length()), 0.05);
     EXPECT_TRUE(r.haptics.empty()) << r.run.log;
 }
 
