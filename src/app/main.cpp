@@ -5,6 +5,7 @@
 #include "app/DesktopRun.h"
 #include "app/GameSetup.h"
 #include "app/HeadlessRun.h"
+#include "content/SoundBank.h"
 #include "engine/core/Debug.h"
 #include "engine/platform/services/Services.h"
 #include "save/LoadSaveGame.h"
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine::Debug::SetVerbose(cl->verbose);
+    // The sounds are synthesised while the window (or the headless scene) gets ready.
+    content::SoundBank::Prefetch();
     // Exit waits for the save still being written.
     if (cl->headless) {
         const int code = RunHeadless(*cl);

@@ -5,11 +5,10 @@
 #include "analytics/FirebaseManager.h"
 #include "analytics/FirebaseRemoteConfigManager.h"
 #include "analytics/GameAnalyticsManager.h"
-#include "audio/AudioManager.h"
-#include "audio/VibrationManager.h"
 #include "camera/CameraManager.h"
 #include "common/PlayerNotices.h"
 #include "common/VolatileGameValues.h"
+#include "content/GameAudio.h"
 #include "content/PrefabRegistry.h"
 #include "content/Showroom.h"
 #include "content/screens/Screens.h"
@@ -94,8 +93,7 @@ void BuildScene(engine::Scene& scene, const ContentOptions& options) {
     screens::BuildOverlay(scene);
     BuildMainCamera(scene);
     Node* audioVib = scene.CreateNode("AudioVibManagers");
-    audioVib->AddComponent<AudioManager>();
-    audioVib->AddComponent<VibrationManager>();
+    BuildAudioVibManagers(audioVib);
     // Warm sun from the upper left.
     Node* sun = scene.CreateNode("Directional Light");
     sun->SetRotation(engine::math::EulerToQuat({50.0f, 35.0f, 0.0f}));
