@@ -161,5 +161,17 @@ bool CommandLine::CheckPaths(std::string* error) const {
             return false;
         }
     }
+    // Found out now rather than after a whole run whose state then has nowhere to go.
+    if (!stateOut.empty()) {
+        const fs::path folder = fs::path(stateOut).parent_path();
+        if (!folder.empty() && !fs::is_directory(folder, ec)) {
+            if (error) *error = "--state-out: there is no folder '" + folder.string() + "'";
+            return false;
+        }
+        if (fs::is_directory(stateOut, ec)) {
+            if (error) *error = "--state-out: '" + stateOut + "' is a folder";
+            return false;
+        }
+    }
     return true;
 }
