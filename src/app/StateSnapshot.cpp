@@ -6,7 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "audio/AudioManager.h"
 #include "camera/CameraManager.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/math/Angles.h"
@@ -208,6 +210,21 @@ json Board(const engine::Scene& scene) {
     return {{"gates", gates}, {"packages", packages}};
 }
 
+// The two mixer volumes in dB and the music source: what the sound setting and the start-up
+// fades have done, even when nothing could be heard.
+json Audio(const engine::Scene& scene) {
+    auto* audio = On<AudioManager>(scene, "AudioVibManagers");
+    if (!audio || !audio->audioMixer) return nullptr;
+    float master = 0.0f, music = 0.0f;
+    audio->audioMixer->GetFloat(AudioManager::kMasterVolume, master);
+    audio->audioMixer->GetFloat(AudioManager::kMusicVolume, music);
+    const engine::AudioSource* bgm = audio->bgm00.get();
+    return {{"masterVolume", master},
+            {"musicVolume", music},
+            {"musicPlaying", bgm && bgm->isPlaying()},
+            {"musicTime", bgm ? bgm->time() : 0.0f}};
+}
+
 // One number for the whole scene: every node's name, active flag and exact world placement,
 // depth first. Two runs that agree on it agree on every transform, bit for bit, which is how
 // a change meant to be invisible (a cache, an index) is proven so.
@@ -260,6 +277,7 @@ std::string StateSnapshot(const engine::Scene& scene) {
     out["camera"] = Camera(scene);
     AddLevel(scene, game, out);
     out["board"] = Board(scene);
+    out["audio"] = Audio(scene);
     out["sceneDigest"] = Digest(scene);
     return out.dump(2) + "\n";
 }
