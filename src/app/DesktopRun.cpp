@@ -67,7 +67,9 @@ int RunDesktop(const CommandLine& cl, const std::function<void(engine::Scene&)>&
         std::fprintf(stderr, "parcelhop: no window could be opened (try --headless)\n");
         return 1;
     }
-    engine::InstallSdlOpenUrl();
+    // A scripted run or a picture run plays on its own: a "Rate" it taps is logged, and no
+    // browser opens under whoever started it.
+    if (cl.inputScript.empty() && !screenshotRun) engine::InstallSdlOpenUrl();
     engine::Haptics::Install(engine::SdlHaptics::Create());
     // Without a sound device the game runs on silently; the device logs why. Opening a device
     // can take a while, so it happens beside the first frames.
