@@ -2,7 +2,9 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#if PARCELHOP_HAVE_SDL
 #include "app/DesktopRun.h"
+#endif
 #include "app/GameSetup.h"
 #include "app/HeadlessRun.h"
 #include "engine/core/Debug.h"
@@ -20,10 +22,19 @@ int main(int argc, char** argv) {
         return 0;
     }
     engine::Debug::SetVerbose(cl->verbose);
+#if PARCELHOP_HAVE_SDL
     if (cl->headless) return RunHeadless(*cl);
     if (!UseDataFolder(*cl)) return 2;
     InstallServices(*cl);
     const int code = RunDesktop(*cl, [&](engine::Scene& scene) { BuildGame(scene, *cl); });
     engine::Services::Reset();
     return code;
+#else
+    // The build without a window: every run is headless.
+    if (!cl->screenshotPath.empty()) {
+        std::fprintf(stderr, "parcelhop: --screenshot needs a window; this build runs headless\n");
+        return 2;
+    }
+    return RunHeadless(*cl);
+#endif
 }
