@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "app/RenderQuality.h"
+
 namespace {
 
 bool ParseDouble(const char* text, double& out) {
@@ -39,6 +41,10 @@ const char* CommandLine::HelpText() {
            "  --screenshot FILE   save one PNG of the frame at --at SECONDS, then quit (window,\n"
            "                      or SDL's offscreen driver: SDL_VIDEODRIVER=offscreen)\n"
            "  --at SECONDS        game time of the --screenshot frame (default 0)\n"
+           "  --msaa N            multisampling of a window run: 0, 2, 4 or 8 (default: none\n"
+           "                      on a software rasteriser, 4 on a GPU; also settings.json\n"
+           "                      in the data folder: {\"msaaSamples\": 0, \"renderScale\": 1})\n"
+           "  --render-scale F    render at F (0.25 to 1) of the window's size, scaled up\n"
            "  --verbose           also print per-event lines (haptic pulses and the like)\n"
            "  --help              show this text\n";
 }
@@ -110,6 +116,19 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv, std::string
             double d = 0;
             if (!v || !ParseDouble(v, d) || d < 0) return fail("--at needs a time in seconds");
             cl.screenshotAt = d;
+        } else if (arg == "--msaa" || arg == "--render-scale") {
+            const char* v = value(argv[i]);
+            double d = 0;
+            const bool ok = v && ParseDouble(v, d);
+            if (arg == "--msaa") {
+                if (!ok || d != std::floor(d) || !RenderQuality::ValidSamples(static_cast<int>(d)))
+                    return fail("--msaa needs 0, 2, 4 or 8");
+                cl.msaaSamples = static_cast<int>(d);
+            } else {
+                if (!ok || !RenderQuality::ValidScale(d))
+                    return fail("--render-scale needs a number from 0.25 to 1");
+                cl.renderScale = static_cast<float>(d);
+            }
         } else {
             return fail("unknown option '" + std::string(arg) + "' (see --help)");
         }
