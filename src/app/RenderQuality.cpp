@@ -49,14 +49,6 @@ std::optional<std::string> ReadSmallFile(const std::filesystem::path& path, std:
 
 }  // namespace
 
-bool RenderQuality::ValidSamples(int samples) {
-    return samples == 0 || samples == 2 || samples == 4 || samples == 8;
-}
-
-bool RenderQuality::ValidScale(double scale) {
-    return scale >= 0.25 && scale <= 1.0;
-}
-
 RenderQuality LoadRenderQuality(const std::filesystem::path& dataFolder, const CommandLine& cl) {
     RenderQuality q;
     const std::filesystem::path file = dataFolder / "settings.json";

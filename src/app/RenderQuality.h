@@ -12,8 +12,10 @@ struct RenderQuality {
     std::optional<float> renderScale;
 
     /// Sample counts and scales that the game accepts.
-    static bool ValidSamples(int samples);
-    static bool ValidScale(double scale);
+    static constexpr bool ValidSamples(int samples) {
+        return samples == 0 || samples == 2 || samples == 4 || samples == 8;
+    }
+    static constexpr bool ValidScale(double scale) { return scale >= 0.25 && scale <= 1.0; }
 };
 
 /// Reads `settings.json` in the data folder, e.g. {"msaaSamples": 0, "renderScale": 0.75};
