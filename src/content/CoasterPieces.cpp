@@ -51,16 +51,20 @@ BezierPath SCurve1() {
                        Through({-3, 0, 10}, {0, 0, 1.4f})});
 }
 
-// In at x = −0.75, round a circle of radius 2.2 in the y–z plane while drifting to +0.75, so
-// the way out passes beside the way in, then back onto the axis.
+// In at x = −0.6, round a circle of radius 1.4 in the y–z plane while drifting to +0.6, so
+// the way out passes beside the way in, then a long run back onto the axis. The circle stands
+// near the start, small enough that from the camera's height the courier shows over its top
+// once he has landed.
 BezierPath Loop0() {
-    const float k = 2.2f * kQuarter;
-    const float drift = 0.125f;  // a third of the drift per quarter
-    return BezierPath({Through({0, 0, 0}, {0, 0, 1.2f}), Through({-0.75f, 0, 3.5f}, {drift, 0, k}),
-                       Through({-0.375f, 2.2f, 5.7f}, {drift, k, 0}),
-                       Through({0, 4.4f, 3.5f}, {drift, 0, -k}),
-                       Through({0.375f, 2.2f, 1.3f}, {drift, -k, 0}),
-                       Through({0.75f, 0, 3.5f}, {drift, 0, k}), Through({0, 0, 7}, {0, 0, 1.2f})});
+    const float r = 1.4f;
+    const float k = r * kQuarter;
+    const float in = 1.8f;     // z of the circle's bottom
+    const float drift = 0.1f;  // a third of the drift per quarter
+    return BezierPath({Through({0, 0, 0}, {0, 0, 0.9f}), Through({-0.6f, 0, in}, {drift, 0, k}),
+                       Through({-0.3f, r, in + r}, {drift, k, 0}),
+                       Through({0, 2.0f * r, in}, {drift, 0, -k}),
+                       Through({0.3f, r, in - r}, {drift, -k, 0}),
+                       Through({0.6f, 0, in}, {drift, 0, k}), Through({0, 0, 7}, {0, 0, 1.2f})});
 }
 
 // One helical turn round an axis along z, bottom at y 0.8, radius 1.2, pitch 6. The twists
@@ -90,16 +94,17 @@ BezierPath CorkScrew1() {
                        Through({0, 0, 11}, {0, 0, 1.2f}, -360.0f)});
 }
 
-// Up a vertical wall (quarter circle of radius 1.5), over a crest of radius 1.0 at y 4 and
-// straight down the far wall.
+// Up a vertical wall (quarter circle of radius 1.2, then straight up) to a crest of radius 0.9
+// at y 2.6, and down a long slope gentler than the camera's line of sight, so that nothing of
+// the piece stands between the camera and the courier on the way down or at the landing.
 BezierPath WallClimb0() {
-    const float k1 = 1.5f * kQuarter;
-    const float k2 = 1.0f * kQuarter;
-    return BezierPath({Through({0, 0, 0}, {0, 0, 0.5f}), Through({0, 0, 1.5f}, {0, 0, k1}),
-                       Through({0, 1.5f, 3.0f}, {0, k1, 0}), Through({0, 3.0f, 3.0f}, {0, k2, 0}),
-                       Through({0, 4.0f, 4.0f}, {0, 0, k2}), Through({0, 3.0f, 5.0f}, {0, -k2, 0}),
-                       Through({0, 1.5f, 5.0f}, {0, -k1, 0}), Through({0, 0, 6.5f}, {0, 0, k1}),
-                       Through({0, 0, 8}, {0, 0, 0.5f})});
+    const float k1 = 1.2f * kQuarter;
+    const float k2 = 0.9f * kQuarter;
+    return BezierPath({Through({0, 0, 0}, {0, 0, 0.3f}), Through({0, 0, 0.6f}, {0, 0, k1}),
+                       Through({0, 1.2f, 1.8f}, {0, k1, 0}), Through({0, 1.7f, 1.8f}, {0, k2, 0}),
+                       Through({0, 2.6f, 2.7f}, {0, 0, k2}),
+                       Through({0, 1.3f, 5.0f}, glm::normalize(vec3(0, -0.52f, 1)) * 0.9f),
+                       Through({0, 0, 8}, {0, 0, 1.2f})});
 }
 
 // A right turn round a circle of radius 2 centred at (2, ·, 2), climbing to 2.0 so that it
