@@ -6,12 +6,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include "camera/CameraManager.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/math/Angles.h"
+#include "engine/ui/Text.h"
 #include "flow/GameManager.h"
+#include "menus/EndLevelMenu.h"
+#include "menus/ExtraCoinsSlider.h"
 #include "menus/GameMenuManager.h"
+#include "menus/GameTopBannerManager.h"
+#include "menus/LevelCompletionBar.h"
 #include "menus/LoadingScreenManager.h"
+#include "menus/MessageMenuManager.h"
+#include "menus/PauseMenuManager.h"
+#include "menus/SkinsMenuManager.h"
+#include "menus/StartLevelMenuManager.h"
 #include "objects/GateController.h"
 #include "objects/PackageController.h"
 #include "player/PlayerController.h"
@@ -26,6 +36,12 @@ template <class T>
 T* On(const engine::Scene& scene, const char* root) {
     engine::Node* n = scene.FindRoot(root);
     return n ? n->GetComponent<T>() : nullptr;
+}
+
+std::string TextOf(engine::Node* root, const char* path) {
+    engine::Node* n = root ? root->Find(path) : nullptr;
+    const auto* text = n ? n->GetComponent<engine::Text>() : nullptr;
+    return text ? text->text() : std::string();
 }
 
 json Player(const engine::Scene& scene) {
@@ -72,18 +88,67 @@ json Values() {
             {"earnedPlayerHats", hats}};
 }
 
+json Camera(const engine::Scene& scene) {
+    engine::Node* n = scene.FindRoot("Main Camera");
+    auto* camera = n ? n->GetComponent<CameraManager>() : nullptr;
+    if (!camera) return nullptr;
+    const glm::vec3 p = n->position();
+    const glm::vec3 o = camera->camOffset;
+    // followAllPositions false is the column mode: the camera keeps to its column's x.
+    return {{"position", {p.x, p.y, p.z}},
+            {"camOffset", {o.x, o.y, o.z}},
+            {"followAllPositions", camera->followAllPositions}};
+}
+
 json Menus(const engine::Scene& scene) {
     auto* m = On<GameMenuManager>(scene, "OverlayCanvas");
     if (!m) return nullptr;
-    engine::Node* loadingNode = m->loadingScreen.get();
-    auto* loading = loadingNode ? loadingNode->GetComponent<LoadingScreenManager>() : nullptr;
-    return {{"start", m->startMenuShown},
-            {"endLevel", m->endLevelMenuShown},
-            {"pause", m->pauseMenuShown},
-            {"skins", m->skinsMenuShown},
-            {"message", m->messageMenuShown},
-            {"loading", loading && loading->shown()},
-            {"messageMenuMessage", static_cast<int>(m->messageMenuMessage)}};
+    json out = json::object();
+    if (const StartLevelMenuManager* start = m->startMenu()) {
+        const engine::Node* skins = start->node()->FindChild("BottomRightButtons");
+        out["start"] = {{"open", start->menuShowing},
+                        {"alpha", start->alpha()},
+                        {"bottomRightButtons", skins && skins->activeInHierarchy()}};
+    }
+    if (const GameTopBannerManager* banner = m->banner()) {
+        auto shown = [](const engine::Handle<engine::Node>& n) {
+            return n.get() && n.get()->activeInHierarchy();
+        };
+        json b = {{"coins", shown(banner->coinsDisplay)},
+                  {"coinsInFront", banner->coinsInFront()},
+                  {"levelBar", shown(banner->levelCompletionBar)},
+                  {"pause", shown(banner->pauseButton)}};
+        b["coinText"] = TextOf(banner->coinsDisplay.get(), "Text");
+        b["levelText"] = TextOf(banner->levelCompletionBar.get(), "FillArea/LevelText");
+        if (engine::Node* bar = banner->levelCompletionBar.get())
+            if (auto* lcb = bar->GetComponent<LevelCompletionBar>())
+                b["levelProgress"] = {lcb->displayProgress, lcb->actualProgress};
+        out["banner"] = b;
+    }
+    if (const EndLevelMenu* end = m->endLevel()) {
+        json e = {{"open", end->isOpen()},
+                  {"collecting", end->collecting()},
+                  {"rewardValue", end->rewardValue},
+                  {"earnedText", end->earnedText()},
+                  {"extraCoinsText", end->extraCoinsText()},
+                  {"noExtraCoinsText", end->noExtraCoinsText()}};
+        if (const ExtraCoinsSlider* slider = end->slider()) {
+            e["multiplier"] = slider->lastMultipler;
+            e["sliderActive"] = slider->sliderActive;
+        }
+        out["endLevel"] = e;
+    }
+    if (const PauseMenuManager* pause = m->pauseMenu()) out["pause"] = {{"open", pause->isOpen()}};
+    if (const SkinsMenuManager* skins = m->skinsMenu()) out["skins"] = {{"open", skins->isOpen()}};
+    if (const MessageMenuManager* message = m->messageMenu())
+        out["message"] = {{"open", message->isOpen()},
+                          {"message", static_cast<int>(message->message())}};
+    if (const LoadingScreenManager* loading = m->loading())
+        out["loading"] = {{"shown", loading->shown()},
+                          {"activeTransition", loading->activeTransition},
+                          {"imagesAlpha", loading->imagesAlpha},
+                          {"loadingAlpha", loading->loadingAlpha}};
+    return out;
 }
 
 // Which level stands, and its tile lists: what tests of the level flow look at
@@ -181,6 +246,7 @@ std::string StateSnapshot(const engine::Scene& scene) {
     out["player"] = Player(scene);
     out["gameValues"] = Values();
     out["menus"] = Menus(scene);
+    out["camera"] = Camera(scene);
     AddLevel(scene, game, out);
     out["board"] = Board(scene);
     out["sceneDigest"] = Digest(scene);

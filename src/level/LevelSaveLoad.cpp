@@ -94,12 +94,16 @@ engine::Node* LevelSaveLoad::GetLevelContainer() const {
     return scene()->FindRoot("Level");
 }
 
-bool LevelSaveLoad::LoadLevel(std::int32_t levelNum) {
+std::shared_ptr<const GameLevel> LevelSaveLoad::AssetFor(std::int32_t levelNum) const {
     const auto* remote = FirebaseRemoteConfigManager::instance;
     const std::int32_t order = remote ? remote->GetRemoteConfigIntValue("load_level_array") : 0;
     const auto& levels = order == 1 ? loadGameLevels1 : loadGameLevels0;
-    if (levelNum < 1 || static_cast<std::size_t>(levelNum - 1) >= levels.size()) return false;
-    std::shared_ptr<const GameLevel> asset = levels[static_cast<std::size_t>(levelNum - 1)];
+    if (levelNum < 1 || static_cast<std::size_t>(levelNum - 1) >= levels.size()) return nullptr;
+    return levels[static_cast<std::size_t>(levelNum - 1)];
+}
+
+bool LevelSaveLoad::LoadLevel(std::int32_t levelNum) {
+    std::shared_ptr<const GameLevel> asset = AssetFor(levelNum);
     if (!asset) return false;
     StartRoutine(LoadLevelCoroutine(std::move(asset)));
     return true;
