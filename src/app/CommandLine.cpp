@@ -59,6 +59,8 @@ const char* CommandLine::HelpText() {
            "  --screenshot FILE   save one PNG of the frame at --at SECONDS, then quit (window,\n"
            "                      or SDL's offscreen driver: SDL_VIDEODRIVER=offscreen)\n"
            "  --at SECONDS        game time of the --screenshot frame (default 0)\n"
+           "  --audio-out FILE    headless: write what the game would have played to FILE, a\n"
+           "                      WAV file (32-bit float, 48 kHz stereo) at game time\n"
            "  --verbose           also print per-event lines (haptic pulses and the like)\n"
            "  --help              show this text\n";
 }
@@ -101,13 +103,14 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv, std::string
                 return fail("--frames needs a whole number from 0 to 100000000");
             cl.frames = static_cast<long long>(d);
         } else if (arg == "--input" || arg == "--data-dir" || arg == "--state-out" ||
-                   arg == "--levels" || arg == "--remote-config") {
+                   arg == "--levels" || arg == "--remote-config" || arg == "--audio-out") {
             const char* v = value(argv[i]);
             if (!v || !*v)
-                return fail(std::string(arg) +
-                            (arg == "--input" || arg == "--state-out" || arg == "--remote-config"
-                                 ? " needs a file"
-                                 : " needs a folder"));
+                return fail(std::string(arg) + (arg == "--input" || arg == "--state-out" ||
+                                                        arg == "--remote-config" ||
+                                                        arg == "--audio-out"
+                                                    ? " needs a file"
+                                                    : " needs a folder"));
             if (arg == "--input")
                 cl.inputScript = v;
             else if (arg == "--data-dir")
@@ -116,6 +119,8 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv, std::string
                 cl.stateOut = v;
             else if (arg == "--remote-config")
                 cl.remoteConfigFile = v;
+            else if (arg == "--audio-out")
+                cl.audioOut = v;
             else
                 cl.levelsDir = v;
         } else if (arg == "--start-level") {
@@ -140,6 +145,8 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv, std::string
             return fail("unknown option '" + std::string(arg) + "' (see --help)");
         }
     }
+    // A window plays through the sound device, in real time.
+    if (!cl.audioOut.empty() && !cl.headless) return fail("--audio-out needs --headless");
     if (cl.headless && !cl.screenshotPath.empty())
         return fail(
             "--screenshot needs a window and cannot be used with --headless (use "
@@ -157,6 +164,18 @@ bool CommandLine::CheckPaths(std::string* error) const {
         }
         if (!fs::is_regular_file(fs::path(levelsDir) / "orders.json", ec)) {
             if (error) *error = "--levels: '" + levelsDir + "' holds no orders.json";
+            return false;
+        }
+    }
+    // Found out now rather than after a whole run whose state then has nowhere to go.
+    if (!stateOut.empty()) {
+        const fs::path folder = fs::path(stateOut).parent_path();
+        if (!folder.empty() && !fs::is_directory(folder, ec)) {
+            if (error) *error = "--state-out: there is no folder '" + folder.string() + "'";
+            return false;
+        }
+        if (fs::is_directory(stateOut, ec)) {
+            if (error) *error = "--state-out: '" + stateOut + "' is a folder";
             return false;
         }
     }

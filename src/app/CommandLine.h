@@ -16,6 +16,7 @@ struct CommandLine {
     std::string stateOut;
     std::string levelsDir;
     std::string remoteConfigFile;
+    std::string audioOut;
     std::optional<int> startLevel;
     std::string screenshotPath;
     double screenshotAt = 0.0;

@@ -69,9 +69,10 @@ int RunDesktop(const CommandLine& cl, const std::function<void(engine::Scene&)>&
     }
     engine::InstallSdlOpenUrl();
     engine::Haptics::Install(engine::SdlHaptics::Create());
-    // Without a sound device the game runs on silently; the device logs why.
+    // Without a sound device the game runs on silently; the device logs why. Opening a device
+    // can take a while, so it happens beside the first frames.
     engine::SdlAudioDevice audio;
-    audio.Open();
+    audio.OpenInBackground();
 
     std::optional<engine::InputScript> script;
     if (!cl.inputScript.empty()) {

@@ -188,6 +188,9 @@ void GameMenuManager::PlayerGameSwipe() {
 }
 
 void GameMenuManager::ShowMessageMenu(MessageMenuMessage message) {
+    // The game goes no further: nothing may invite a swipe or a pause behind the panel.
+    if (StartLevelMenuManager* start = startMenu()) start->ShowMenu(false);
+    if (GameTopBannerManager* b = banner()) b->EnableTopBannerObjects(true, true, false, false);
     if (MessageMenuManager* menu = messageMenu()) menu->OpenMessageMenu(true, message);
 }
 

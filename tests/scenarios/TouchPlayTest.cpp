@@ -98,9 +98,9 @@ TEST(TouchPlay, APressThatStartsOverAButtonNeverSteersAndPressesOnlyWhenReleased
     ASSERT_EQ(dragged.exitCode, 0) << dragged.log;
     EXPECT_EQ(dragged.state["player"]["position"], Vec(0, 0, 0));
     EXPECT_EQ(dragged.state["player"]["moveDir"], Vec(0, 0, 0));
-    EXPECT_EQ(dragged.state["menus"]["pause"]["open"], false);
+    EXPECT_EQ(dragged.state["menus"]["pause"], false);
 
     const HeadlessRun tapped = Play(dir, "4.5 swipe up\n5.0 tap Pause\n");
     ASSERT_EQ(tapped.exitCode, 0) << tapped.log;
-    EXPECT_EQ(tapped.state["menus"]["pause"]["open"], true);
+    EXPECT_EQ(tapped.state["menus"]["pause"], true);
 }
