@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "app/RenderQuality.h"
 #include "engine/backend/FrameLoop.h"
 #include "engine/backend/headless/InputScript.h"
 #include "engine/backend/sdl/SdlAudioDevice.h"
@@ -15,6 +16,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Haptics.h"
 #include "engine/ui/BuildUiDrawList.h"
 #include "engine/ui/EventSystem.h"
@@ -58,6 +60,12 @@ class ScriptedWindow final : public engine::Backend {
 int RunDesktop(const CommandLine& cl, const std::function<void(engine::Scene&)>& build) {
     engine::SdlBackendConfig config;
     const bool screenshotRun = !cl.screenshotPath.empty();
+    const bool fixedStep = screenshotRun || !cl.inputScript.empty();
+    const RenderQuality quality = LoadRenderQuality(engine::Application::persistentDataPath(), cl);
+    if (quality.msaaSamples) config.msaaSamples = *quality.msaaSamples;
+    if (quality.renderScale) config.renderScale = *quality.renderScale;
+    // A fixed-step run's clock is game time: it draws as fast as it can and is done.
+    config.framePacing = !fixedStep;
     if (screenshotRun) {
         config.screenshotPath = cl.screenshotPath;
         config.screenshotAtSeconds = static_cast<float>(cl.screenshotAt);
@@ -84,7 +92,6 @@ int RunDesktop(const CommandLine& cl, const std::function<void(engine::Scene&)>&
         }
     }
     ScriptedWindow scripted(backend, std::move(script), cl.dt);
-    const bool fixedStep = screenshotRun || !cl.inputScript.empty();
 
     engine::Scene scene;
     backend.SetUiProvider(

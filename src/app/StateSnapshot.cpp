@@ -21,6 +21,7 @@
 #include "menus/LevelCompletionBar.h"
 #include "menus/LoadingScreenManager.h"
 #include "menus/MessageMenuManager.h"
+#include "menus/NoticeToast.h"
 #include "menus/PauseMenuManager.h"
 #include "menus/SkinsMenuManager.h"
 #include "menus/StartLevelMenuManager.h"
@@ -102,15 +103,28 @@ json Camera(const engine::Scene& scene) {
             {"followAllPositions", camera->followAllPositions}};
 }
 
+// Each menu's "shown" flag under its own name, as scripts have always read them, and what the
+// player sees on it in a detail object beside it.
 json Menus(const engine::Scene& scene) {
     auto* m = On<GameMenuManager>(scene, "OverlayCanvas");
     if (!m) return nullptr;
-    json out = json::object();
-    if (const StartLevelMenuManager* start = m->startMenu()) {
-        const engine::Node* skins = start->node()->FindChild("BottomRightButtons");
-        out["start"] = {{"open", start->menuShowing},
-                        {"alpha", start->alpha()},
-                        {"bottomRightButtons", skins && skins->activeInHierarchy()}};
+    const StartLevelMenuManager* start = m->startMenu();
+    const EndLevelMenu* end = m->endLevel();
+    const PauseMenuManager* pause = m->pauseMenu();
+    const SkinsMenuManager* skins = m->skinsMenu();
+    const MessageMenuManager* message = m->messageMenu();
+    const LoadingScreenManager* loading = m->loading();
+    json out = {{"start", start && start->menuShowing},
+                {"endLevel", end && end->isOpen()},
+                {"pause", pause && pause->isOpen()},
+                {"skins", skins && skins->isOpen()},
+                {"message", message && message->isOpen()},
+                {"loading", loading && loading->shown()},
+                {"messageMenuMessage", message ? static_cast<int>(message->message()) : 0}};
+    if (start) {
+        const engine::Node* buttons = start->node()->FindChild("BottomRightButtons");
+        out["startMenu"] = {{"alpha", start->alpha()},
+                            {"bottomRightButtons", buttons && buttons->activeInHierarchy()}};
     }
     if (const GameTopBannerManager* banner = m->banner()) {
         auto shown = [](const engine::Handle<engine::Node>& n) {
@@ -127,9 +141,8 @@ json Menus(const engine::Scene& scene) {
                 b["levelProgress"] = {lcb->displayProgress, lcb->actualProgress};
         out["banner"] = b;
     }
-    if (const EndLevelMenu* end = m->endLevel()) {
-        json e = {{"open", end->isOpen()},
-                  {"collecting", end->collecting()},
+    if (end) {
+        json e = {{"collecting", end->collecting()},
                   {"rewardValue", end->rewardValue},
                   {"earnedText", end->earnedText()},
                   {"extraCoinsText", end->extraCoinsText()},
@@ -138,18 +151,16 @@ json Menus(const engine::Scene& scene) {
             e["multiplier"] = slider->lastMultipler;
             e["sliderActive"] = slider->sliderActive;
         }
-        out["endLevel"] = e;
+        out["endLevelMenu"] = e;
     }
-    if (const PauseMenuManager* pause = m->pauseMenu()) out["pause"] = {{"open", pause->isOpen()}};
-    if (const SkinsMenuManager* skins = m->skinsMenu()) out["skins"] = {{"open", skins->isOpen()}};
-    if (const MessageMenuManager* message = m->messageMenu())
-        out["message"] = {{"open", message->isOpen()},
-                          {"message", static_cast<int>(message->message())}};
-    if (const LoadingScreenManager* loading = m->loading())
-        out["loading"] = {{"shown", loading->shown()},
-                          {"activeTransition", loading->activeTransition},
-                          {"imagesAlpha", loading->imagesAlpha},
-                          {"loadingAlpha", loading->loadingAlpha}};
+    if (loading)
+        out["loadingScreen"] = {{"activeTransition", loading->activeTransition},
+                                {"imagesAlpha", loading->imagesAlpha},
+                                {"loadingAlpha", loading->loadingAlpha}};
+    if (engine::Node* toast = m->node()->FindChild("NoticeToast"))
+        if (const auto* notice = toast->GetComponent<NoticeToast>())
+            out["notice"] = {{"showing", notice->showing()},
+                             {"text", notice->showing() ? TextOf(toast, "Text") : std::string()}};
     return out;
 }
 

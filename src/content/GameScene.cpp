@@ -12,6 +12,7 @@
 #include "content/PrefabRegistry.h"
 #include "content/Showroom.h"
 #include "content/screens/Screens.h"
+#include "content/ShippedAssets.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Euler.h"
 #include "engine/render/Camera.h"
@@ -83,7 +84,9 @@ void BuildScene(engine::Scene& scene, const ContentOptions& options) {
 
     Node* saveLoad = scene.CreateNode("SaveLoadLevels");
     auto* loader = saveLoad->AddComponent<LevelSaveLoad>();
-    LevelOrders orders = LevelOrders::Load(options.levelsDir);
+    const std::filesystem::path levelsDir =
+        options.levelsDir.empty() ? ShippedAssets::LevelsDir() : options.levelsDir;
+    LevelOrders orders = levelsDir.empty() ? LevelOrders{} : LevelOrders::Load(levelsDir);
     loader->loadGameLevels0 = std::move(orders.loadGameLevels0);
     loader->loadGameLevels1 = std::move(orders.loadGameLevels1);
     prefabs.AssignTo(*saveLoad->AddComponent<LoadPrefabs>());

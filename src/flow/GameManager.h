@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "common/TilePositionIndex.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Node.h"
@@ -30,6 +31,9 @@ class GameManager : public engine::Component {
     std::vector<TileList> walkableTiles;
     /// Per section with a terrain decorator: its terrain tiles.
     std::vector<TileList> terrainTiles;
+    /// The two lists by position, for the tiles' neighbour scans.
+    TilePositionIndex walkableTileIndex;
+    TilePositionIndex terrainTileIndex;
     /// The section the courier is in.
     std::int32_t activeSection = 0;
     /// Starts here instead of at the saved level (tests and authoring); the save is untouched.

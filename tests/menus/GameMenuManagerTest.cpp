@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include "common/PlayerNotices.h"
 #include "content/PrefabRegistry.h"
 #include "content/screens/Screens.h"
 #include "engine/core/Scene.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIGroup.h"
 #include "flow/HelperMethods.h"
 #include "menus/EndLevelMenu.h"
 #include "menus/GameMenuManager.h"
 #include "menus/GameTopBannerManager.h"
 #include "menus/LoadingScreenManager.h"
 #include "menus/MessageMenuManager.h"
+#include "menus/NoticeToast.h"
 #include "menus/PauseMenuManager.h"
 #include "menus/StartLevelMenuManager.h"
 
@@ -123,4 +127,30 @@ TEST(GameMenuManager, TheEndOfALevelReplaysTheLighthouseThenOpensTheMenuASecondL
         scene.RunFrame(kDt);
         EXPECT_TRUE(menus->endLevel()->isOpen()) << withStreet;
     }
+}
+
+TEST(NoticeToast, ShowsEachNoticeInTurnAndNeverCatchesATouch) {
+    PlayerNotices::Reset();
+    Fixture f;
+    engine::Node* toast = f.scene.FindRoot("OverlayCanvas")->FindChild("NoticeToast");
+    ASSERT_NE(toast, nullptr);
+    auto* notice = toast->GetComponent<NoticeToast>();
+    auto* group = toast->GetComponent<engine::UIGroup>();
+    auto* text = toast->FindChild("Text")->GetComponent<engine::Text>();
+    EXPECT_FALSE(group->blocksRaycasts());
+    PlayerNotices::Post("Your progress was restored");
+    PlayerNotices::Post("The game could not be saved");
+    f.Frames(4);  // the game is still behind its loading screen: the notices wait
+    EXPECT_FALSE(notice->showing());
+    f.menus->ShowLoadingScreen(false);
+    f.Frames(3);  // 0.25 s of fade-in
+    EXPECT_TRUE(notice->showing());
+    EXPECT_EQ(group->alpha(), 1.0f);
+    EXPECT_EQ(text->text(), "Your progress was restored");
+    f.Frames(28 + 3);  // the hold and the fade-out
+    EXPECT_EQ(text->text(), "The game could not be saved");
+    f.Frames(34);
+    EXPECT_FALSE(notice->showing());
+    EXPECT_EQ(group->alpha(), 0.0f);
+    EXPECT_TRUE(PlayerNotices::Empty());
 }

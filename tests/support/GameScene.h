@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "content/GameScene.h"
@@ -16,7 +18,8 @@
 
 namespace testing_support {
 
-/// A folder under the system's temporary folder, empty at creation and removed at the end.
+/// A folder under the system's temporary folder, empty at creation and removed at the end. The
+/// process id keeps two runs of the same test (two checkouts on one machine) apart.
 class TempDir {
   public:
     TempDir() {

@@ -9,6 +9,7 @@
 #include <map>
 #include <system_error>
 
+#include "StateProcesses.h"
 #include "engine/core/Debug.h"
 #include "level/LevelAssetFile.h"
 
@@ -50,6 +51,7 @@ std::uint64_t Bits(const std::vector<std::string>& picked, const std::vector<std
 }
 
 struct Visit {
+    int id = 0;  // its state process
     std::vector<Swipe> swipes;
     RunOutcome outcome;
 };
@@ -117,22 +119,30 @@ CheckReport CheckLevel(const std::filesystem::path& asset, const std::filesystem
 
     const std::uint64_t all =
         report.packages == 0 ? 0 : (~std::uint64_t{0} >> (64 - report.packages));
-    Visit root{{}, run.Play({})};
+    StateProcesses states(scratch / "levels", scratch / "data", 1, scratch / "states");
+    const auto first = states.Start();
     ++report.runs;
-    if (root.outcome.status != RunOutcome::Status::standing)
+    if (!first || first->status != RunOutcome::Status::standing)
         return finish("the courier never stands ready to play");
+    Visit root{0, {}, *first};
     Visited visited;
     visited.Add(root.outcome);
     report.statesVisited = 1;
+    int nextId = 1;
     std::deque<Visit> queue{root};
     while (!queue.empty()) {
         const Visit v = std::move(queue.front());
         queue.pop_front();
-        for (Direction d : v.outcome.moves) {
-            Visit next{v.swipes, {}};
-            next.swipes.push_back({d, Round3(v.outcome.time + options.swipeDelay)});
-            next.outcome = run.Play(next.swipes);
+        std::vector<std::pair<int, Swipe>> branches;
+        for (Direction d : v.outcome.moves)
+            branches.push_back({nextId++, {d, Round3(v.outcome.time + options.swipeDelay)}});
+        const auto outcomes = states.Expand(v.id, branches);
+        states.Quit(v.id);
+        for (std::size_t b = 0; b < branches.size(); ++b) {
             ++report.runs;
+            if (!outcomes[b]) continue;
+            Visit next{branches[b].first, v.swipes, *outcomes[b]};
+            next.swipes.push_back(branches[b].second);
             next.outcome.packagesPicked = Bits(next.outcome.pickedNames, facts.packageNames);
             if (std::getenv("PARCELHOP_LEVELS_TRACE")) {
                 std::string line;
@@ -160,7 +170,10 @@ CheckReport CheckLevel(const std::filesystem::path& asset, const std::filesystem
                 }
                 continue;
             }
-            if (o.status != RunOutcome::Status::standing || !visited.Add(o)) continue;
+            if (o.status != RunOutcome::Status::standing || !visited.Add(o)) {
+                states.Quit(next.id);
+                continue;
+            }
             if (++report.statesVisited > options.maxStates)
                 return finish("gave up after " + std::to_string(options.maxStates) +
                               " board states");

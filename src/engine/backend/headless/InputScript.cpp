@@ -1,11 +1,10 @@
 #include "engine/backend/headless/InputScript.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "engine/core/Debug.h"
+#include "engine/platform/BoundedFile.h"
 
 namespace engine {
 namespace {
@@ -90,24 +89,14 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
 }
 
 std::optional<InputScript> InputScript::Load(const std::string& path, std::string* error) {
-    std::error_code ec;
-    // A folder opens as an empty stream and a FIFO may never end: only a plain file is a script.
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        if (error) *error = "input script '" + path + "' is not a file";
+    // Only a plain file is a script: a folder would read as an empty one and a FIFO might
+    // never end.
+    const BoundedRead read = ReadBoundedFile(path, kMaxScriptBytes);
+    if (!read.ok()) {
+        if (error) *error = "input script '" + path + "': " + read.reason;
         return std::nullopt;
     }
-    if (std::filesystem::file_size(path, ec) > kMaxScriptBytes) {
-        if (error) *error = "input script '" + path + "' is larger than a mebibyte";
-        return std::nullopt;
-    }
-    std::ifstream f(path);
-    if (!f) {
-        if (error) *error = "cannot read input script '" + path + "'";
-        return std::nullopt;
-    }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return Parse(ss.str(), error);
+    return Parse(read.text(), error);
 }
 
 void InputScript::Begin(const Event& e, glm::vec2 screenSize, const TapResolver& resolveTap) {
