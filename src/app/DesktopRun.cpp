@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "app/RenderQuality.h"
 #include "engine/backend/FrameLoop.h"
 #include "engine/backend/headless/InputScript.h"
 #include "engine/backend/sdl/QuietPlatformLogs.h"
@@ -17,6 +18,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Haptics.h"
 #include "engine/ui/BuildUiDrawList.h"
 #include "engine/ui/EventSystem.h"
@@ -65,6 +67,12 @@ bool Set(const char* name) {
 int RunDesktop(const CommandLine& cl, const std::function<void(engine::Scene&)>& build) {
     engine::SdlBackendConfig config;
     const bool screenshotRun = !cl.screenshotPath.empty();
+    const bool fixedStep = screenshotRun || !cl.inputScript.empty();
+    const RenderQuality quality = LoadRenderQuality(engine::Application::persistentDataPath(), cl);
+    if (quality.msaaSamples) config.msaaSamples = *quality.msaaSamples;
+    if (quality.renderScale) config.renderScale = *quality.renderScale;
+    // A fixed-step run's clock is game time: it draws as fast as it can and is done.
+    config.framePacing = !fixedStep;
     if (screenshotRun) {
         config.screenshotPath = cl.screenshotPath;
         config.screenshotAtSeconds = static_cast<float>(cl.screenshotAt);
@@ -90,9 +98,10 @@ int RunDesktop(const CommandLine& cl, const std::function<void(engine::Scene&)>&
     }
     engine::InstallSdlOpenUrl();
     engine::Haptics::Install(engine::SdlHaptics::Create());
-    // Without a sound device the game runs on silently; the device logs why.
+    // Without a sound device the game runs on silently; the device logs why. Opening a device
+    // can take a while, so it happens beside the first frames.
     engine::SdlAudioDevice audio;
-    audio.Open();
+    audio.OpenInBackground();
 
     std::optional<engine::InputScript> script;
     if (!cl.inputScript.empty()) {
@@ -104,7 +113,6 @@ int RunDesktop(const CommandLine& cl, const std::function<void(engine::Scene&)>&
         }
     }
     ScriptedWindow scripted(backend, std::move(script), cl.dt);
-    const bool fixedStep = screenshotRun || !cl.inputScript.empty();
 
     engine::Scene scene;
     backend.SetUiProvider(

@@ -6,12 +6,25 @@
 
 #include <nlohmann/json.hpp>
 
+#include "audio/AudioManager.h"
+#include "camera/CameraManager.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/math/Angles.h"
+#include "engine/ui/Text.h"
 #include "flow/GameManager.h"
+#include "menus/EndLevelMenu.h"
+#include "menus/ExtraCoinsSlider.h"
 #include "menus/GameMenuManager.h"
+#include "menus/GameTopBannerManager.h"
+#include "menus/LevelCompletionBar.h"
 #include "menus/LoadingScreenManager.h"
+#include "menus/MessageMenuManager.h"
+#include "menus/NoticeToast.h"
+#include "menus/PauseMenuManager.h"
+#include "menus/SkinsMenuManager.h"
+#include "menus/StartLevelMenuManager.h"
 #include "objects/GateController.h"
 #include "objects/PackageController.h"
 #include "player/PlayerController.h"
@@ -26,6 +39,12 @@ template <class T>
 T* On(const engine::Scene& scene, const char* root) {
     engine::Node* n = scene.FindRoot(root);
     return n ? n->GetComponent<T>() : nullptr;
+}
+
+std::string TextOf(engine::Node* root, const char* path) {
+    engine::Node* n = root ? root->Find(path) : nullptr;
+    const auto* text = n ? n->GetComponent<engine::Text>() : nullptr;
+    return text ? text->text() : std::string();
 }
 
 json Player(const engine::Scene& scene) {
@@ -72,18 +91,77 @@ json Values() {
             {"earnedPlayerHats", hats}};
 }
 
+json Camera(const engine::Scene& scene) {
+    engine::Node* n = scene.FindRoot("Main Camera");
+    auto* camera = n ? n->GetComponent<CameraManager>() : nullptr;
+    if (!camera) return nullptr;
+    const glm::vec3 p = n->position();
+    const glm::vec3 o = camera->camOffset;
+    // followAllPositions false is the column mode: the camera keeps to its column's x.
+    return {{"position", {p.x, p.y, p.z}},
+            {"camOffset", {o.x, o.y, o.z}},
+            {"followAllPositions", camera->followAllPositions}};
+}
+
+// Each menu's "shown" flag under its own name, as scripts have always read them, and what the
+// player sees on it in a detail object beside it.
 json Menus(const engine::Scene& scene) {
     auto* m = On<GameMenuManager>(scene, "OverlayCanvas");
     if (!m) return nullptr;
-    engine::Node* loadingNode = m->loadingScreen.get();
-    auto* loading = loadingNode ? loadingNode->GetComponent<LoadingScreenManager>() : nullptr;
-    return {{"start", m->startMenuShown},
-            {"endLevel", m->endLevelMenuShown},
-            {"pause", m->pauseMenuShown},
-            {"skins", m->skinsMenuShown},
-            {"message", m->messageMenuShown},
-            {"loading", loading && loading->shown()},
-            {"messageMenuMessage", static_cast<int>(m->messageMenuMessage)}};
+    const StartLevelMenuManager* start = m->startMenu();
+    const EndLevelMenu* end = m->endLevel();
+    const PauseMenuManager* pause = m->pauseMenu();
+    const SkinsMenuManager* skins = m->skinsMenu();
+    const MessageMenuManager* message = m->messageMenu();
+    const LoadingScreenManager* loading = m->loading();
+    json out = {{"start", start && start->menuShowing},
+                {"endLevel", end && end->isOpen()},
+                {"pause", pause && pause->isOpen()},
+                {"skins", skins && skins->isOpen()},
+                {"message", message && message->isOpen()},
+                {"loading", loading && loading->shown()},
+                {"messageMenuMessage", message ? static_cast<int>(message->message()) : 0}};
+    if (start) {
+        const engine::Node* buttons = start->node()->FindChild("BottomRightButtons");
+        out["startMenu"] = {{"alpha", start->alpha()},
+                            {"bottomRightButtons", buttons && buttons->activeInHierarchy()}};
+    }
+    if (const GameTopBannerManager* banner = m->banner()) {
+        auto shown = [](const engine::Handle<engine::Node>& n) {
+            return n.get() && n.get()->activeInHierarchy();
+        };
+        json b = {{"coins", shown(banner->coinsDisplay)},
+                  {"coinsInFront", banner->coinsInFront()},
+                  {"levelBar", shown(banner->levelCompletionBar)},
+                  {"pause", shown(banner->pauseButton)}};
+        b["coinText"] = TextOf(banner->coinsDisplay.get(), "Text");
+        b["levelText"] = TextOf(banner->levelCompletionBar.get(), "FillArea/LevelText");
+        if (engine::Node* bar = banner->levelCompletionBar.get())
+            if (auto* lcb = bar->GetComponent<LevelCompletionBar>())
+                b["levelProgress"] = {lcb->displayProgress, lcb->actualProgress};
+        out["banner"] = b;
+    }
+    if (end) {
+        json e = {{"collecting", end->collecting()},
+                  {"rewardValue", end->rewardValue},
+                  {"earnedText", end->earnedText()},
+                  {"extraCoinsText", end->extraCoinsText()},
+                  {"noExtraCoinsText", end->noExtraCoinsText()}};
+        if (const ExtraCoinsSlider* slider = end->slider()) {
+            e["multiplier"] = slider->lastMultipler;
+            e["sliderActive"] = slider->sliderActive;
+        }
+        out["endLevelMenu"] = e;
+    }
+    if (loading)
+        out["loadingScreen"] = {{"activeTransition", loading->activeTransition},
+                                {"imagesAlpha", loading->imagesAlpha},
+                                {"loadingAlpha", loading->loadingAlpha}};
+    if (engine::Node* toast = m->node()->FindChild("NoticeToast"))
+        if (const auto* notice = toast->GetComponent<NoticeToast>())
+            out["notice"] = {{"showing", notice->showing()},
+                             {"text", notice->showing() ? TextOf(toast, "Text") : std::string()}};
+    return out;
 }
 
 // Which level stands, and its tile lists: what tests of the level flow look at
@@ -130,6 +208,21 @@ json Board(const engine::Scene& scene) {
         packages[p->node()->name()] = {{"color", static_cast<int>(p->interactiveColor)},
                                        {"pickedUp", p->packagePickedUp}};
     return {{"gates", gates}, {"packages", packages}};
+}
+
+// The two mixer volumes in dB and the music source: what the sound setting and the start-up
+// fades have done, even when nothing could be heard.
+json Audio(const engine::Scene& scene) {
+    auto* audio = On<AudioManager>(scene, "AudioVibManagers");
+    if (!audio || !audio->audioMixer) return nullptr;
+    float master = 0.0f, music = 0.0f;
+    audio->audioMixer->GetFloat(AudioManager::kMasterVolume, master);
+    audio->audioMixer->GetFloat(AudioManager::kMusicVolume, music);
+    const engine::AudioSource* bgm = audio->bgm00.get();
+    return {{"masterVolume", master},
+            {"musicVolume", music},
+            {"musicPlaying", bgm && bgm->isPlaying()},
+            {"musicTime", bgm ? bgm->time() : 0.0f}};
 }
 
 // One number for the whole scene: every node's name, active flag and exact world placement,
@@ -181,8 +274,10 @@ std::string StateSnapshot(const engine::Scene& scene) {
     out["player"] = Player(scene);
     out["gameValues"] = Values();
     out["menus"] = Menus(scene);
+    out["camera"] = Camera(scene);
     AddLevel(scene, game, out);
     out["board"] = Board(scene);
+    out["audio"] = Audio(scene);
     out["sceneDigest"] = Digest(scene);
     return out.dump(2) + "\n";
 }

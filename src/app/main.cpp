@@ -2,9 +2,12 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#if PARCELHOP_HAVE_SDL
 #include "app/DesktopRun.h"
+#endif
 #include "app/GameSetup.h"
 #include "app/HeadlessRun.h"
+#include "content/SoundBank.h"
 #include "content/ShippedAssets.h"
 #include "engine/core/Debug.h"
 #include "engine/platform/Application.h"
@@ -34,6 +37,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine::Debug::SetVerbose(cl->verbose);
+    // The sounds are synthesised while the window (or the headless scene) gets ready.
+    content::SoundBank::Prefetch();
+#if PARCELHOP_HAVE_SDL
     // Exit waits for the save still being written.
     if (cl->headless) {
         const int code = RunHeadless(*cl);
@@ -46,4 +52,14 @@ int main(int argc, char** argv) {
     LoadSaveGame::WaitForWrites();
     engine::Services::Reset();
     return code;
+#else
+    // The build without a window: every run is headless.
+    if (!cl->screenshotPath.empty()) {
+        std::fprintf(stderr, "parcelhop: --screenshot needs a window; this build runs headless\n");
+        return 2;
+    }
+    const int code = RunHeadless(*cl);
+    LoadSaveGame::WaitForWrites();
+    return code;
+#endif
 }

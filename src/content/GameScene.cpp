@@ -5,12 +5,13 @@
 #include "analytics/FirebaseManager.h"
 #include "analytics/FirebaseRemoteConfigManager.h"
 #include "analytics/GameAnalyticsManager.h"
-#include "audio/AudioManager.h"
-#include "audio/VibrationManager.h"
 #include "camera/CameraManager.h"
 #include "common/PlayerNotices.h"
 #include "common/VolatileGameValues.h"
+#include "content/GameAudio.h"
 #include "content/PrefabRegistry.h"
+#include "content/Showroom.h"
+#include "content/screens/Screens.h"
 #include "content/ShippedAssets.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Euler.h"
@@ -19,18 +20,11 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshPrimitives.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Slider.h"
 #include "flow/GameManager.h"
 #include "flow/HelperMethods.h"
 #include "level/LevelOrders.h"
 #include "level/LevelSaveLoad.h"
 #include "level/LoadPrefabs.h"
-#include "menus/GameMenuManager.h"
-#include "menus/GameTopBannerManager.h"
-#include "menus/LevelCompletionBar.h"
-#include "menus/LoadingScreenManager.h"
-#include "player/TouchHandler.h"
 #include "save/GameValues.h"
 
 namespace content {
@@ -40,44 +34,6 @@ using engine::Node;
 
 Node* Child(Node* parent, const char* name) {
     return parent->scene()->CreateNode(name, parent);
-}
-
-void BuildOverlay(engine::Scene& scene) {
-    Node* overlay = scene.CreateNode("OverlayCanvas");
-    Node* safeArea = Child(overlay, "SafeArea");
-    Node* banner = Child(safeArea, "GameTopBanner");
-    Node* bar = Child(banner, "LevelCompletionBar");
-    Child(Child(bar, "FillArea"), "LevelText");
-    // Six packages fill the bar; a level holds at most nine.
-    bar->AddComponent<engine::Slider>()->SetRange(0.0f, 6.0f * LevelCompletionBar::kPackageStep);
-    bar->AddComponent<LevelCompletionBar>();
-    Node* coins = Child(banner, "Coins");
-    Child(coins, "Icon_Coin");
-    Child(coins, "Text");
-    Child(banner, "Pause");
-    banner->AddComponent<GameTopBannerManager>();
-
-    Node* start = Child(overlay, "StartLevelMenu");
-    Node* endLevel = Child(overlay, "EndLevelMenu");
-    Node* pause = Child(overlay, "PauseMenu");
-    Node* skins = Child(overlay, "SkinsMenu");
-    Node* message = Child(overlay, "MessageMenu");
-    // Last, so it draws over every menu.
-    Node* loading = Child(overlay, "LoadingScreen");
-    Child(loading, "Images");
-    Child(loading, "Loading");
-    loading->AddComponent<LoadingScreenManager>();
-
-    auto* menus = overlay->AddComponent<GameMenuManager>();
-    menus->pauseMenuXform = pause;
-    menus->gameTopBanner = banner;
-    menus->endLevelMenu = endLevel;
-    menus->loadingScreen = loading;
-    menus->startLevelContainer = start;
-    menus->skinsMenuContainer = skins;
-    menus->messageMenuContainer = message;
-    // Swipes start where the menus are not; the handler finds the menus when it is created.
-    overlay->AddComponent<TouchHandler>();
 }
 
 void BuildMainCamera(engine::Scene& scene) {
@@ -109,13 +65,9 @@ void BuildSea(engine::Scene& scene) {
     renderer->SetSharedMaterial(water);
 }
 
-void BuildAlternateScenes(engine::Scene& scene) {
-    Node* skins = Child(scene.CreateNode("AlternateScenes"), "Skins");
-    skins->SetActive(false);  // shown only with the skins menu
-    Node* camera = Child(Child(skins, "CameraContainer"), "SkinsCamera");
-    auto* manager = camera->AddComponent<CameraManager>();
-    manager->cameraType = CameraManager::CameraType::skins;
-    manager->rotateAngles = {-30.0f, 30.0f};
+// The skins menu's showroom; only its camera is switched on and off.
+Node* BuildAlternateScenes(engine::Scene& scene) {
+    return BuildShowroom(*Child(scene.CreateNode("AlternateScenes"), "Skins"));
 }
 
 }  // namespace
@@ -141,11 +93,10 @@ void BuildScene(engine::Scene& scene, const ContentOptions& options) {
 
     prefabs.Get("player")->Instantiate(scene, scene.CreateNode("Level"));
 
-    BuildOverlay(scene);
+    screens::BuildOverlay(scene);
     BuildMainCamera(scene);
     Node* audioVib = scene.CreateNode("AudioVibManagers");
-    audioVib->AddComponent<AudioManager>();
-    audioVib->AddComponent<VibrationManager>();
+    BuildAudioVibManagers(audioVib);
     // Warm sun from the upper left.
     Node* sun = scene.CreateNode("Directional Light");
     sun->SetRotation(engine::math::EulerToQuat({50.0f, 35.0f, 0.0f}));

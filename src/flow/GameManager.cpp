@@ -113,6 +113,7 @@ engine::Routine GameManager::SetScreenResolution() {
 }
 
 engine::Routine GameManager::StartLoadWithDelay(std::int32_t levelToLoad) {
+    levelChangeRunning_ = true;
     float budget = kRemoteConfigWaitSeconds;
     while (!RemoteConfigFetched() && budget >= 0.0f) {
         budget -= engine::Time::deltaTime();
@@ -162,6 +163,7 @@ engine::Routine GameManager::LoadLevelCoroutine(std::int32_t levelNum) {
         co_await engine::NextFrame{};
     }
     if (GameMenuManager* m = menus()) m->ShowLoadingScreen(false);
+    levelChangeRunning_ = false;
 }
 
 bool GameManager::LevelExists(std::int32_t levelNum) const {
@@ -210,6 +212,12 @@ void GameManager::BuildTileLists() {
 }
 
 void GameManager::GoToNextLevel(bool incrementLevel) {
+    // Two presses of a button a frame apart would otherwise build the level twice or skip one.
+    if (levelChangeRunning_) {
+        engine::Debug::Log("GameManager: a level change is already running; request ignored");
+        return;
+    }
+    levelChangeRunning_ = true;
     StartRoutine(GoToNextLevelCoroutine(incrementLevel));
 }
 
@@ -217,8 +225,9 @@ engine::Routine GameManager::GoToNextLevelCoroutine(bool incrementLevel) {
     if (incrementLevel && levelNumber < GameConstants::maxLevelNumber) {
         ++levelNumber;
         GameValues* values = GameValues::instance;
-        if (values && values->savedLevelNumber < levelNumber) {
-            values->savedLevelNumber = levelNumber;
+        if (values) {
+            if (values->savedLevelNumber < levelNumber) values->savedLevelNumber = levelNumber;
+            // Saved even when the progress stays: the coins just earned must reach the file.
             LoadSaveGame::SaveGameData(*values);
         }
     }

@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "common/TilePositionIndex.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Node.h"
@@ -30,6 +31,9 @@ class GameManager : public engine::Component {
     std::vector<TileList> walkableTiles;
     /// Per section with a terrain decorator: its terrain tiles.
     std::vector<TileList> terrainTiles;
+    /// The two lists by position, for the tiles' neighbour scans.
+    TilePositionIndex walkableTileIndex;
+    TilePositionIndex terrainTileIndex;
     /// The section the courier is in.
     std::int32_t activeSection = 0;
     /// Starts here instead of at the saved level (tests and authoring); the save is untouched.
@@ -39,7 +43,10 @@ class GameManager : public engine::Component {
     void Update() override;
 
     /// Moves on to the next level (true) or restarts this one (false) behind the loading screen.
+    /// One change at a time: a request while a level is being changed or loaded is ignored.
     void GoToNextLevel(bool incrementLevel);
+    /// From a change's request (or the first load) until its loading screen starts to lift.
+    bool levelChangeRunning() const { return levelChangeRunning_; }
 
     /// The render size for a screen, lowered to 1280 x 720's pixel count on larger screens,
     /// and the factor applied to each side (1 when kept).
@@ -65,4 +72,5 @@ class GameManager : public engine::Component {
     AnalyticsManager* analytics() const;
     PlayerController* player() const;
     static bool RemoteConfigFetched();
+    bool levelChangeRunning_ = false;
 };

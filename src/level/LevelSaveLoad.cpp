@@ -1,5 +1,6 @@
 #include "level/LevelSaveLoad.h"
 
+#include <cmath>
 #include <unordered_map>
 
 #include "analytics/FirebaseRemoteConfigManager.h"
@@ -12,6 +13,7 @@
 #include "objects/BridgeController.h"
 #include "objects/GateController.h"
 #include "objects/PaintCanController.h"
+#include "objects/SeagullController.h"
 #include "objects/SwitchController.h"
 #include "player/PlayerController.h"
 #include "terrain/TerrainCreator.h"
@@ -46,6 +48,12 @@ void WireSwitch(SwitchController& sw, const LevelObjectInfo& record,
     sw.object1rotateAngles = record.object1rotAngles;
     sw.object2rotateAngles = record.object2rotAngles;
     sw.object3rotateAngles = record.object3rotAngles;
+}
+
+// Up to 1.2 seconds, spread by where the gull stands.
+float SeagullDelay(glm::vec3 p) {
+    const float h = std::sin(p.x * 12.9898f + p.z * 78.233f) * 43758.547f;
+    return 1.2f * (h - std::floor(h));
 }
 
 void CollectMarkers(engine::Node& node, std::vector<SaveLevelObject*>& out) {
@@ -169,6 +177,11 @@ void LevelSaveLoad::BuildLevelObjects(const GameLevel& gameLevel) {
                 break;
             case LevelObjectType::topLevelContainer:
                 SetPlayerStartColor(record);
+                break;
+            case LevelObjectType::seagull:
+                // Each gull of a flock starts flapping at its own moment, the same every load.
+                if (auto* c = node->GetComponent<SeagullController>())
+                    c->delayAnimTime = SeagullDelay(record.position);
                 break;
             default:
                 break;

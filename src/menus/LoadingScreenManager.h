@@ -11,7 +11,8 @@ class LoadingScreenManager : public engine::Component {
   public:
     /// True from the first step of a fade to its last.
     bool activeTransition = false;
-    /// The layers' alphas; the game starts behind a fully shown screen.
+    /// The layers' alphas, mirrored into the UI groups on "Images" and "Loading"; the game
+    /// starts behind a fully shown screen.
     float imagesAlpha = 1.0f;
     float loadingAlpha = 1.0f;
 
@@ -23,8 +24,11 @@ class LoadingScreenManager : public engine::Component {
     void ShowLoadingScreen(bool fadeIn, float transitionDuration, bool showLoadingText);
     /// The pictures are up (or on their way).
     bool shown() const;
+    /// The pictures cover the board and take every touch: shown, and not on their way out.
+    bool holdsTouches() const;
 
   private:
+    void ApplyAlphas();
     engine::Routine ShowLoadingScreenCoroutine(bool fadeIn, float transitionDuration,
                                                bool showLoadingText);
     engine::Handle<engine::Node> images_;

@@ -8,25 +8,22 @@ mode=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Level 1 from the first swipe to the delivery.
-cat > "$work/level1.txt" <<'SCRIPT'
-3.0 swipe right
-3.8 swipe up
-7.0 swipe up
-7.8 swipe left
-8.6 swipe up
-14.2 swipe up
-SCRIPT
+# Level 1 played by its recorded shortest solution, which also says how many packages it delivers.
+solution="$(cd "$(dirname "$0")/../.." && pwd)/assets/levels/solutions/level01.txt"
+cp "$solution" "$work/level1.txt"
+packages=$(sed -n 's/.* \([0-9][0-9]*\) packages delivered.*/\1/p' "$solution" | head -n 1)
+last=$(awk '$1 ~ /^[0-9.]+$/ { t = $1 } END { print int(t) }' "$solution")
+test -n "$packages" || { echo "FAIL: $solution does not say how many packages it delivers"; exit 1; }
 
 play() {  # play GAME_BINARY
   local data="$work/data-$RANDOM"
   mkdir -p "$data"
-  (cd "$work" && "$1" --headless --data-dir "$data" --input "$work/level1.txt" --seconds 24 \
+  (cd "$work" && "$1" --headless --data-dir "$data" --input "$work/level1.txt" --seconds $((last + 10)) \
       --state-out "$data/state.json" > "$data/out.txt" 2>&1) || {
     echo "FAIL: $1 exited $?"; cat "$data/out.txt"; exit 1; }
-  grep -q '"packagesDelivered": 5' "$data/state.json" || {
-    echo "FAIL: $1 did not deliver level 1's five packages"; cat "$data/out.txt"; exit 1; }
-  grep -q 'Delivery: 5 packages delivered, the level ends' "$data/out.txt" || {
+  grep -q "\"packagesDelivered\": $packages" "$data/state.json" || {
+    echo "FAIL: $1 did not deliver level 1's $packages packages"; cat "$data/out.txt"; exit 1; }
+  grep -q "Delivery: $packages packages delivered, the level ends" "$data/out.txt" || {
     echo "FAIL: no delivery line from $1"; cat "$data/out.txt"; exit 1; }
   echo "ok: $1 played level 1"
 }

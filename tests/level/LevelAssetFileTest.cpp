@@ -132,7 +132,7 @@ TEST(LevelAssetFile, EachFaultLogsOneLineNamingFileAndRecordAndRefusesTheAsset) 
         {Asset(R"({"name": "Sw", "levelObjectType": 4, "switchRotReferences": [-2]})"),
          "record 3 ('Sw')"},
         // Unknown enumeration values.
-        {Asset(R"({"name": "Tile", "levelObjectType": 12})"), "record 3 ('Tile')"},
+        {Asset(R"({"name": "Tile", "levelObjectType": 15})"), "record 3 ('Tile')"},
         {Asset(R"({"name": "Tile", "interactiveColor": 5})"), "record 3 ('Tile')"},
         {Asset(R"({"name": "Tile", "coasterPathType": 8})"), "record 3 ('Tile')"},
         {Asset(R"({"name": "Tile", "bridgeType": 3})"), "record 3 ('Tile')"},
