@@ -22,7 +22,8 @@ WindowRun RunWithoutDisplay(const std::filesystem::path& dir, const std::string&
     const auto out = dir / "out.txt";
     const std::string cmd =
         "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u "
-        "XDG_RUNTIME_DIR SDL_AUDIODRIVER=alsa timeout 60 '" PARCELHOP_BINARY "' --data-dir '" +
+        "XDG_RUNTIME_DIR SDL_AUDIODRIVER=alsa timeout 60 '" PARCELHOP_WINDOW_BINARY
+        "' --data-dir '" +
         dir.string() + "' " + args + " > '" + out.string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, HeadlessRun::Slurp(out)};
