@@ -6,10 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "audio/AudioManager.h"
 #include "camera/CameraManager.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/math/Angles.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
 #include "menus/EndLevelMenu.h"
@@ -19,6 +22,7 @@
 #include "menus/LevelCompletionBar.h"
 #include "menus/LoadingScreenManager.h"
 #include "menus/MessageMenuManager.h"
+#include "menus/NoticeToast.h"
 #include "menus/PauseMenuManager.h"
 #include "menus/SkinsMenuManager.h"
 #include "menus/StartLevelMenuManager.h"
@@ -100,15 +104,28 @@ json Camera(const engine::Scene& scene) {
             {"followAllPositions", camera->followAllPositions}};
 }
 
+// Each menu's "shown" flag under its own name, as scripts have always read them, and what the
+// player sees on it in a detail object beside it.
 json Menus(const engine::Scene& scene) {
     auto* m = On<GameMenuManager>(scene, "OverlayCanvas");
     if (!m) return nullptr;
-    json out = json::object();
-    if (const StartLevelMenuManager* start = m->startMenu()) {
-        const engine::Node* skins = start->node()->FindChild("BottomRightButtons");
-        out["start"] = {{"open", start->menuShowing},
-                        {"alpha", start->alpha()},
-                        {"bottomRightButtons", skins && skins->activeInHierarchy()}};
+    const StartLevelMenuManager* start = m->startMenu();
+    const EndLevelMenu* end = m->endLevel();
+    const PauseMenuManager* pause = m->pauseMenu();
+    const SkinsMenuManager* skins = m->skinsMenu();
+    const MessageMenuManager* message = m->messageMenu();
+    const LoadingScreenManager* loading = m->loading();
+    json out = {{"start", start && start->menuShowing},
+                {"endLevel", end && end->isOpen()},
+                {"pause", pause && pause->isOpen()},
+                {"skins", skins && skins->isOpen()},
+                {"message", message && message->isOpen()},
+                {"loading", loading && loading->shown()},
+                {"messageMenuMessage", message ? static_cast<int>(message->message()) : 0}};
+    if (start) {
+        const engine::Node* buttons = start->node()->FindChild("BottomRightButtons");
+        out["startMenu"] = {{"alpha", start->alpha()},
+                            {"bottomRightButtons", buttons && buttons->activeInHierarchy()}};
     }
     if (const GameTopBannerManager* banner = m->banner()) {
         auto shown = [](const engine::Handle<engine::Node>& n) {
@@ -123,11 +140,13 @@ json Menus(const engine::Scene& scene) {
         if (engine::Node* bar = banner->levelCompletionBar.get())
             if (auto* lcb = bar->GetComponent<LevelCompletionBar>())
                 b["levelProgress"] = {lcb->displayProgress, lcb->actualProgress};
+        if (engine::Node* bar = banner->levelCompletionBar.get())
+            if (auto* slider = bar->GetComponent<engine::Slider>())
+                b["levelBarFull"] = slider->maxValue();
         out["banner"] = b;
     }
-    if (const EndLevelMenu* end = m->endLevel()) {
-        json e = {{"open", end->isOpen()},
-                  {"collecting", end->collecting()},
+    if (end) {
+        json e = {{"collecting", end->collecting()},
                   {"rewardValue", end->rewardValue},
                   {"earnedText", end->earnedText()},
                   {"extraCoinsText", end->extraCoinsText()},
@@ -136,18 +155,16 @@ json Menus(const engine::Scene& scene) {
             e["multiplier"] = slider->lastMultipler;
             e["sliderActive"] = slider->sliderActive;
         }
-        out["endLevel"] = e;
+        out["endLevelMenu"] = e;
     }
-    if (const PauseMenuManager* pause = m->pauseMenu()) out["pause"] = {{"open", pause->isOpen()}};
-    if (const SkinsMenuManager* skins = m->skinsMenu()) out["skins"] = {{"open", skins->isOpen()}};
-    if (const MessageMenuManager* message = m->messageMenu())
-        out["message"] = {{"open", message->isOpen()},
-                          {"message", static_cast<int>(message->message())}};
-    if (const LoadingScreenManager* loading = m->loading())
-        out["loading"] = {{"shown", loading->shown()},
-                          {"activeTransition", loading->activeTransition},
-                          {"imagesAlpha", loading->imagesAlpha},
-                          {"loadingAlpha", loading->loadingAlpha}};
+    if (loading)
+        out["loadingScreen"] = {{"activeTransition", loading->activeTransition},
+                                {"imagesAlpha", loading->imagesAlpha},
+                                {"loadingAlpha", loading->loadingAlpha}};
+    if (engine::Node* toast = m->node()->FindChild("NoticeToast"))
+        if (const auto* notice = toast->GetComponent<NoticeToast>())
+            out["notice"] = {{"showing", notice->showing()},
+                             {"text", notice->showing() ? TextOf(toast, "Text") : std::string()}};
     return out;
 }
 
@@ -195,6 +212,21 @@ json Board(const engine::Scene& scene) {
         packages[p->node()->name()] = {{"color", static_cast<int>(p->interactiveColor)},
                                        {"pickedUp", p->packagePickedUp}};
     return {{"gates", gates}, {"packages", packages}};
+}
+
+// The two mixer volumes in dB and the music source: what the sound setting and the start-up
+// fades have done, even when nothing could be heard.
+json Audio(const engine::Scene& scene) {
+    auto* audio = On<AudioManager>(scene, "AudioVibManagers");
+    if (!audio || !audio->audioMixer) return nullptr;
+    float master = 0.0f, music = 0.0f;
+    audio->audioMixer->GetFloat(AudioManager::kMasterVolume, master);
+    audio->audioMixer->GetFloat(AudioManager::kMusicVolume, music);
+    const engine::AudioSource* bgm = audio->bgm00.get();
+    return {{"masterVolume", master},
+            {"musicVolume", music},
+            {"musicPlaying", bgm && bgm->isPlaying()},
+            {"musicTime", bgm ? bgm->time() : 0.0f}};
 }
 
 // One number for the whole scene: every node's name, active flag and exact world placement,
@@ -249,6 +281,7 @@ std::string StateSnapshot(const engine::Scene& scene) {
     out["camera"] = Camera(scene);
     AddLevel(scene, game, out);
     out["board"] = Board(scene);
+    out["audio"] = Audio(scene);
     out["sceneDigest"] = Digest(scene);
     return out.dump(2) + "\n";
 }

@@ -109,7 +109,7 @@ TEST(ShippedLevels, EachRecordedSolutionPlaysItsLevelToTheEndLevelMenu) {
         EXPECT_EQ(run.state["levelNumber"], n + 1);
         EXPECT_EQ(run.state["player"]["packagesDelivered"], packages);
         EXPECT_EQ(run.state["player"]["animatorState"], "Dance");
-        EXPECT_EQ(run.state["menus"]["endLevel"]["open"], true);
+        EXPECT_EQ(run.state["menus"]["endLevel"], true);
         ++played;
     }
     EXPECT_GE(played, 6);
@@ -130,8 +130,8 @@ TEST(ShippedLevels, TheWholeGamePlaysThroughToTheMessageMenu) {
            orders["loadGameLevels0"][count].is_string())
         ++count;
     EXPECT_EQ(run.state["levelNumber"], count + 1);
-    EXPECT_EQ(run.state["menus"]["message"]["open"], true);
-    EXPECT_EQ(run.state["menus"]["message"]["message"], 1);
+    EXPECT_EQ(run.state["menus"]["message"], true);
+    EXPECT_EQ(run.state["menus"]["messageMenuMessage"], 1);
     EXPECT_EQ(run.state["gameValues"]["savedLevelNumber"], count + 1);
     for (int n = 1; n <= count; ++n)
         EXPECT_TRUE(run.Logged("Level " + std::to_string(n) + " Sec 3 completed")) << n;
