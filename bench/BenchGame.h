@@ -24,14 +24,15 @@
 
 namespace bench {
 
-/// Game seconds that the level-1 script is played for: the swipes, the rides and the dance.
+/// Game seconds that the level-1 script is played for: the swipes, the rides, the delivery
+/// and the end-level menu.
 constexpr double kScriptSeconds = 30.0;
 constexpr float kDt = 1.0f / 60.0f;
 
-/// The shipped level 1 played from the first swipe to the dance, or nothing (with a line on
-/// stderr): a benchmark whose script is missing fails.
+/// The shipped level 1 played by its recorded solution (kept with the level as it changes),
+/// or nothing (with a line on stderr): a benchmark whose script is missing fails.
 inline std::optional<engine::InputScript> Level1Script() {
-    const std::string path = PARCELHOP_SOURCE_DIR "/tools/perf/scripts/level1.txt";
+    const std::string path = PARCELHOP_SOURCE_DIR "/assets/levels/solutions/level01.txt";
     std::string error;
     auto script = engine::InputScript::Load(path, &error);
     if (!script) std::fprintf(stderr, "bench: %s: %s\n", path.c_str(), error.c_str());
