@@ -1,5 +1,5 @@
 // The simulation's speed, which is also the level solver's: game seconds per wall second of
-// the headless game playing the level-1 script, in process. "with_build" counts building the
+// the headless game playing level 1 by its recorded solution for 30 s, in process. "with_build" counts building the
 // game's scene (templates, menus, the first level) as part of the run; "play" only the frames.
 
 #include <benchmark/benchmark.h>
@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "BenchGame.h"
+#include "content/SoundBank.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Debug.h"
 #include "engine/ui/EventSystem.h"
@@ -51,6 +52,8 @@ BENCHMARK(BM_HeadlessLevel1Script)
 
 int main(int argc, char** argv) {
     engine::Debug::SetStream(nullptr);
+    // As in a headless run without an audio file: nothing is mixed, nothing synthesised.
+    content::SoundBank::UseSilence();
     script = bench::Level1Script();
     if (!script) return 1;
     benchmark::Initialize(&argc, argv);

@@ -37,6 +37,7 @@ struct Texture {
         ++version;
     }
     std::uint8_t* At(int x, int y) {
+        Realize();
         return pixels.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                                 static_cast<std::size_t>(x)) *
                                    4u;
