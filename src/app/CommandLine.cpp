@@ -8,6 +8,8 @@
 #include "common/GameConstants.h"
 #include "engine/backend/headless/InputScript.h"
 
+#include "app/RenderQuality.h"
+
 namespace {
 
 // The shortest step that still moves game time forward as a float, and the longest that the
@@ -61,6 +63,10 @@ const char* CommandLine::HelpText() {
            "  --at SECONDS        game time of the --screenshot frame (default 0)\n"
            "  --audio-out FILE    headless: write what the game would have played to FILE, a\n"
            "                      WAV file (32-bit float, 48 kHz stereo) at game time\n"
+           "  --msaa N            multisampling of a window run: 0, 2, 4 or 8 (default: none\n"
+           "                      on a software rasteriser, 4 on a GPU; also settings.json\n"
+           "                      in the data folder: {\"msaaSamples\": 0, \"renderScale\": 1})\n"
+           "  --render-scale F    render at F (0.25 to 1) of the window's size, scaled up\n"
            "  --verbose           also print per-event lines (haptic pulses and the like)\n"
            "  --help              show this text\n";
 }
@@ -141,6 +147,19 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv, std::string
             if (!v || !ParseDouble(v, d) || d < 0 || d > kMaxGameSeconds)
                 return fail("--at needs a time from 0 to 86400 seconds");
             cl.screenshotAt = d;
+        } else if (arg == "--msaa" || arg == "--render-scale") {
+            const char* v = value(argv[i]);
+            double d = 0;
+            const bool ok = v && ParseDouble(v, d);
+            if (arg == "--msaa") {
+                if (!ok || d != std::floor(d) || !RenderQuality::ValidSamples(static_cast<int>(d)))
+                    return fail("--msaa needs 0, 2, 4 or 8");
+                cl.msaaSamples = static_cast<int>(d);
+            } else {
+                if (!ok || !RenderQuality::ValidScale(d))
+                    return fail("--render-scale needs a number from 0.25 to 1");
+                cl.renderScale = static_cast<float>(d);
+            }
         } else {
             return fail("unknown option '" + std::string(arg) + "' (see --help)");
         }

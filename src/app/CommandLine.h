@@ -20,6 +20,9 @@ struct CommandLine {
     std::optional<int> startLevel;
     std::string screenshotPath;
     double screenshotAt = 0.0;
+    /// Render quality of a window run; unset keeps the settings file's or the default.
+    std::optional<int> msaaSamples;
+    std::optional<float> renderScale;
 
     /// Parses argv; on a bad option returns nothing and sets `error`.
     static std::optional<CommandLine> Parse(int argc, char** argv, std::string* error);

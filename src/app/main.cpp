@@ -2,7 +2,9 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#if PARCELHOP_HAVE_SDL
 #include "app/DesktopRun.h"
+#endif
 #include "app/GameSetup.h"
 #include "app/HeadlessRun.h"
 #include "content/SoundBank.h"
@@ -37,6 +39,7 @@ int main(int argc, char** argv) {
     engine::Debug::SetVerbose(cl->verbose);
     // The sounds are synthesised while the window (or the headless scene) gets ready.
     content::SoundBank::Prefetch();
+#if PARCELHOP_HAVE_SDL
     // Exit waits for the save still being written.
     if (cl->headless) {
         const int code = RunHeadless(*cl);
@@ -49,4 +52,14 @@ int main(int argc, char** argv) {
     LoadSaveGame::WaitForWrites();
     engine::Services::Reset();
     return code;
+#else
+    // The build without a window: every run is headless.
+    if (!cl->screenshotPath.empty()) {
+        std::fprintf(stderr, "parcelhop: --screenshot needs a window; this build runs headless\n");
+        return 2;
+    }
+    const int code = RunHeadless(*cl);
+    LoadSaveGame::WaitForWrites();
+    return code;
+#endif
 }

@@ -263,29 +263,38 @@ void BuildBridgePlank(engine::Node& root) {
     constexpr float kAlong = 1.6f;
     constexpr float kBoard = 0.3f;
     constexpr float kGap = 0.025f;
-
-    engine::Node* plank = scene.CreateNode("Plank", &root);
-    MeshBuilder boards;
-    for (int i = -1; i <= 1; ++i) {
-        boards.AddBevelledBox(
-            {static_cast<float>(i) * (kBoard + kGap), kTop - kThickness * 0.5f, 0},
-            {kBoard, kThickness, kAlong}, 0.02f);
-    }
-    // The colour's symbol on the middle board, twice along it.
-    for (float z : {-0.45f, 0.45f})
-        AddColorSymbols(boards, {0, kTop, z}, {0, 1, 0}, {0, 0, 1}, 0.24f);
+    // A ride lays a plank every 1.7 units: the meshes are built once and shared by every
+    // plank, and each plank's renderer makes its own material instance when it is coloured.
+    static const engine::MeshRef boardsMesh = [] {
+        MeshBuilder boards;
+        for (int i = -1; i <= 1; ++i) {
+            boards.AddBevelledBox(
+                {static_cast<float>(i) * (kBoard + kGap), kTop - kThickness * 0.5f, 0},
+                {kBoard, kThickness, kAlong}, 0.02f);
+        }
+        // The colour's symbol on the middle board, twice along it.
+        for (float z : {-0.45f, 0.45f})
+            AddColorSymbols(boards, {0, kTop, z}, {0, 1, 0}, {0, 0, 1}, 0.24f);
+        return boards.Build("BridgePlank");
+    }();
+    static const engine::MeshRef beamsMesh = [] {
+        MeshBuilder wood;
+        const float beamY = kTop - kThickness - 0.04f;
+        for (float x : {-0.33f, 0.33f})
+            wood.AddBevelledBox({x, beamY, 0}, {0.12f, 0.08f, kAlong + 0.05f}, 0.015f);
+        return wood.Build("BridgePlankBeams");
+    }();
     // Column 0 until the ride writes the plank's own "_uvOffset"; the canonical row shows the
     // five colours in order.
-    auto boardMaterial = PaletteMaterial({0.0f, Palette::kCanonicalTexAtten}, "Plank");
-    boardMaterial->SetColor("_BaseColor", glm::vec4(glm::vec3(Palette::kInteractiveShadowTint), 1));
-    AddMesh(*plank, boards.Build("BridgePlank"), {boardMaterial});
+    static const engine::MaterialRef boardMaterial = [] {
+        auto m = PaletteMaterial({0.0f, Palette::kCanonicalTexAtten}, "Plank");
+        m->SetColor("_BaseColor", glm::vec4(glm::vec3(Palette::kInteractiveShadowTint), 1));
+        return m;
+    }();
+    static const engine::MaterialRef beamMaterial = PaletteMaterial(Palette::kWoodDark, "Beam");
 
-    engine::Node* beams = scene.CreateNode("Beams", &root);
-    MeshBuilder wood;
-    const float beamY = kTop - kThickness - 0.04f;
-    for (float x : {-0.33f, 0.33f})
-        wood.AddBevelledBox({x, beamY, 0}, {0.12f, 0.08f, kAlong + 0.05f}, 0.015f);
-    AddMesh(*beams, wood.Build("BridgePlankBeams"), {PaletteMaterial(Palette::kWoodDark, "Beam")});
+    AddMesh(*scene.CreateNode("Plank", &root), boardsMesh, {boardMaterial});
+    AddMesh(*scene.CreateNode("Beams", &root), beamsMesh, {beamMaterial});
 }
 
 void BuildPlankSparks(engine::Node& root) {

@@ -20,8 +20,6 @@ std::vector<std::weak_ptr<AudioMixer>>& Registry() {
     return mixers;
 }
 
-constexpr int kRampFrames = AudioMixer::kRampFrames;
-
 }  // namespace
 
 std::string AudioMixerGroup::name() const {
