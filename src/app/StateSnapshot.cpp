@@ -3,24 +3,38 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/math/Angles.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Text.h"
 #include "flow/GameManager.h"
 #include "menus/GameMenuManager.h"
 #include "menus/LoadingScreenManager.h"
+#include "menus/SkinsMenuManager.h"
 #include "objects/GateController.h"
 #include "objects/PackageController.h"
 #include "player/PlayerController.h"
+#include "player/PlayerHatHandler.h"
 #include "player/PlayerPackageHandler.h"
 #include "save/GameValues.h"
 
 namespace {
 
 using json = nlohmann::ordered_json;
+
+template <class T>
+std::vector<T*> AllComponents(const engine::Scene& scene) {
+    std::vector<T*> out;
+    for (const auto& root : scene.roots())
+        for (T* c : root->template GetComponentsInChildren<T>(true))
+            out.push_back(c);
+    return out;
+}
 
 template <class T>
 T* On(const engine::Scene& scene, const char* root) {
@@ -84,6 +98,35 @@ json Menus(const engine::Scene& scene) {
             {"message", m->messageMenuShown},
             {"loading", loading && loading->shown()},
             {"messageMenuMessage", static_cast<int>(m->messageMenuMessage)}};
+}
+
+// The shop and what it sold: each courier model's worn hat (the node under its hat container,
+// null when bare-headed), the hats owned, whether the shop is open, which camera shows the
+// world, and the coin label as the player reads it (mid-roll it trails the saved count).
+json Skins(const engine::Scene& scene) {
+    json worn = json::object();
+    for (PlayerHatHandler* h : AllComponents<PlayerHatHandler>(scene)) {
+        engine::Node* hat = h->wornHat();
+        worn[h->node()->name()] = hat ? json(hat->name()) : json(nullptr);
+    }
+    json owned = json::array();
+    if (const GameValues* v = GameValues::instance)
+        for (PlayerHats hat : v->earnedPlayerHats)
+            owned.push_back(PlayerHatsName(hat));
+    auto* menus = On<GameMenuManager>(scene, "OverlayCanvas");
+    engine::Node* container = menus ? menus->skinsMenuContainer.get() : nullptr;
+    const auto* shop = container ? container->GetComponent<SkinsMenuManager>() : nullptr;
+    engine::Node* banner = menus ? menus->gameTopBanner.get() : nullptr;
+    engine::Node* label = banner ? banner->Find("Coins/Text") : nullptr;
+    const auto* text = label ? label->GetComponent<engine::Text>() : nullptr;
+    json camera = nullptr;
+    for (engine::Camera* c : AllComponents<engine::Camera>(scene))
+        if (c->isActiveAndEnabled()) camera = c->node()->name();
+    return {{"open", shop && shop->isOpen()},
+            {"coinLabel", text ? json(text->text()) : json(nullptr)},
+            {"camera", camera},
+            {"wornHats", worn},
+            {"ownedHats", owned}};
 }
 
 // Which level stands, and its tile lists: what tests of the level flow look at
@@ -181,6 +224,7 @@ std::string StateSnapshot(const engine::Scene& scene) {
     out["player"] = Player(scene);
     out["gameValues"] = Values();
     out["menus"] = Menus(scene);
+    out["skins"] = Skins(scene);
     AddLevel(scene, game, out);
     out["board"] = Board(scene);
     out["sceneDigest"] = Digest(scene);

@@ -17,15 +17,21 @@
 
 void SkinsMenuButton::Awake() {
     runtimeScripts = scene()->FindLastRoot("RuntimeScripts");
+    FindManager();
+    if (auto* animator = GetComponent<engine::Animator>()) animator->SetEnabled(false);
+}
+
+void SkinsMenuButton::FindManager() {
     engine::Node* scripts = runtimeScripts.get();
     const auto* helpers = scripts ? scripts->GetComponent<HelperMethods>() : nullptr;
     const GameMenuManager* menus = helpers ? helpers->GetGameMenuManager() : nullptr;
     if (engine::Node* container = menus ? menus->skinsMenuContainer.get() : nullptr)
         skinsMenuManager = container->GetComponent<SkinsMenuManager>();
-    if (auto* animator = GetComponent<engine::Animator>()) animator->SetEnabled(false);
 }
 
 void SkinsMenuButton::SkinsMenuButtonPress(const std::string& buttonType) {
+    // A card built before the menu frame was wired finds the shop at its first press.
+    if (!skinsMenuManager.get()) FindManager();
     if (SkinsMenuManager* manager = skinsMenuManager.get())
         manager->SkinsMenuButtonPress(buttonType, this, buttonCost, buttonHat);
 }

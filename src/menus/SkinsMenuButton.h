@@ -43,5 +43,6 @@ class SkinsMenuButton : public engine::Component {
     engine::Routine NoPurchaseCoroutine();
 
   private:
+    void FindManager();
     const engine::Sprite& PictureOf(PlayerHats hat) const;
 };

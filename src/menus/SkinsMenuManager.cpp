@@ -37,6 +37,10 @@ engine::Camera* CameraOf(CameraManager* manager) {
 }  // namespace
 
 void SkinsMenuManager::Awake() {
+    FindRoots();
+}
+
+void SkinsMenuManager::FindRoots() {
     for (const auto& root : scene()->roots()) {
         if (root->name() == "RuntimeScripts") runtimeScripts = root.get();
         if (root->name() == "AlternateScenes") skinsXform = root->FindChild("Skins");
@@ -44,6 +48,8 @@ void SkinsMenuManager::Awake() {
 }
 
 void SkinsMenuManager::Start() {
+    // The scene may build the showroom after the menus; by the first frame it stands.
+    if (!runtimeScripts.get() || !skinsXform.get()) FindRoots();
     OpenSkinsMenu(false);
 }
 

@@ -51,9 +51,10 @@ class SkinsMenuManager : public engine::Component {
     void SkinsMenuButtonPress(const std::string& buttonType, SkinsMenuButton* skinsMenuButton,
                               std::int32_t itemCost, PlayerHats hat);
     /// Whether the shop is open.
-    bool open() const { return open_; }
+    bool isOpen() const { return open_; }
 
   private:
+    void FindRoots();
     void HandleSkinsButtonPress(SkinsMenuButton* skinsMenuButton, std::int32_t itemCost,
                                 PlayerHats hat);
     void SetupHatsMenu(bool openingMenu);
