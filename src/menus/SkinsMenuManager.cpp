@@ -1,6 +1,8 @@
 #include "menus/SkinsMenuManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "audio/AudioManager.h"
@@ -8,8 +10,6 @@
 #include "camera/CameraManager.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/math/Damping.h"
-#include "engine/math/Rounding.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
@@ -116,7 +116,7 @@ void SkinsMenuManager::HandleSkinsButtonPress(SkinsMenuButton* skinsMenuButton,
             values->playerHat = hat;
             LoadSaveGame::SaveGameData(*values);
             UpdatePlayerHat();
-        } else if (values->playerCoins < itemCost) {
+        } else if (std::int64_t{values->playerCoins} - coinsOwed_ < itemCost) {
             if (skinsMenuButton) StartRoutine(skinsMenuButton->NoPurchaseCoroutine());
             if (av.vibrationManager) av.vibrationManager->VibrateMedium();
             if (av.audioManager) av.audioManager->PlayError();
@@ -125,6 +125,9 @@ void SkinsMenuManager::HandleSkinsButtonPress(SkinsMenuButton* skinsMenuButton,
             if (av.audioManager) av.audioManager->PlayPurchase();
             values->earnedPlayerHats.push_back(hat);
             values->playerHat = hat;
+            // The roll takes the coins a frame from now; a second press before then must
+            // not spend them again.
+            coinsOwed_ += itemCost;
             StartRoutine(RollCoinsFromPurchase(itemCost));
             UpdatePlayerHat();
             if (skinsMenuButton)
@@ -175,23 +178,28 @@ engine::Routine SkinsMenuManager::RollCoinsFromPurchase(std::int32_t itemCost) {
         animator->Play("Idle", 0.0f);
     }
     GameValues* values = GameValues::instance;
+    coinsOwed_ -= itemCost;
     if (!values) co_return;
-    float shown = static_cast<float>(values->playerCoins);
+    // The count moves on exactly and the label shows it rounded, so the roll takes its
+    // 1.5 s at any frame rate (rounding the count itself would hold it back a little each
+    // frame).
+    double exact = values->playerCoins;
     values->playerCoins -= itemCost;
     LoadSaveGame::SaveGameData(*values);
-    const float speed = (shown - static_cast<float>(values->playerCoins)) / 1.5f;
+    const double speed = (exact - values->playerCoins) / 1.5;
     engine::Handle<engine::Text> label =
         coins && coins->FindChild("Text") ? coins->FindChild("Text")->GetComponent<engine::Text>()
                                           : nullptr;
     while (true) {
         values = GameValues::instance;
         if (!values) co_return;
-        const auto target = static_cast<float>(values->playerCoins);
-        if (shown == target) co_return;
-        shown = engine::math::RoundHalfEven(
-            engine::math::MoveTowards(shown, target, speed * engine::Time::deltaTime()));
+        const double target = values->playerCoins;
+        if (exact == target) co_return;
+        const double step = speed * engine::Time::deltaTime();
+        exact = std::abs(target - exact) <= step ? target : exact + (target > exact ? step : -step);
         if (engine::Text* text = label.get())
-            text->SetText(std::to_string(static_cast<long long>(shown)));
+            text->SetText(
+                std::to_string(static_cast<long long>(std::nearbyint(exact))));  // halves to even
         if (!coinsBeingRolled) co_return;
         co_await engine::NextFrame{};
     }

@@ -64,4 +64,6 @@ class SkinsMenuManager : public engine::Component {
     engine::Node* CoinCounter() const;
 
     bool open_ = false;
+    /// Coins of purchases made whose roll has not taken them from the count yet.
+    std::int64_t coinsOwed_ = 0;
 };
