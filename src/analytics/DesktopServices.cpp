@@ -1,14 +1,24 @@
 #include "analytics/DesktopServices.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <variant>
 
 #include <nlohmann/json.hpp>
 
+#include "common/JsonTextShape.h"
 #include "engine/core/Debug.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Time.h"
+#include "engine/platform/BoundedFile.h"
 #include "engine/platform/services/Services.h"
 
 namespace {
@@ -21,13 +31,18 @@ std::string ValueText(const nlohmann::json& v) {
     if (v.is_number_integer()) return v.dump();
     if (v.is_number_float()) {
         const double d = v.get<double>();
-        // 1.0 reads as the whole number 1, as a service holding "1" would answer.
-        if (d == static_cast<double>(static_cast<std::int64_t>(d)) && d > -9.2e18 && d < 9.2e18)
+        // 1.0 reads as the whole number 1, as a service holding "1" would answer. The range
+        // comes first: converting 1e300 to an integer is undefined.
+        if (d > -9.2e18 && d < 9.2e18 && d == std::trunc(d))
             return std::to_string(static_cast<std::int64_t>(d));
         return v.dump();
     }
     return v.dump();
 }
+
+// Remote values are a handful of keys; anything larger or deeper is not ours to read.
+constexpr std::uintmax_t kMaxRemoteFileBytes = 64 * 1024;
+constexpr int kMaxRemoteDepth = 16;
 
 }  // namespace
 
@@ -37,6 +52,7 @@ DesktopServices::DesktopServices(std::filesystem::path eventsFile,
 
 DesktopServices::~DesktopServices() {
     worker_.Drain();
+    if (eventsFd_ >= 0) ::close(eventsFd_);
 }
 
 std::shared_ptr<DesktopServices> DesktopServices::InstallFor(
@@ -50,15 +66,7 @@ std::shared_ptr<DesktopServices> DesktopServices::InstallFor(
 
 void DesktopServices::Append(const char* service, const std::string& event,
                              const engine::AnalyticsParameters& params) {
-    if (!events_.is_open() && !eventsFailed_) {
-        events_.open(eventsPath_, std::ios::app);
-        if (!events_) {
-            eventsFailed_ = true;
-            engine::Debug::Log("Analytics: cannot write '" + eventsPath_.string() +
-                               "'; events are not recorded");
-        }
-    }
-    if (eventsFailed_) return;
+    if (eventsFailed_ || (eventsFd_ < 0 && !OpenEvents())) return;
     nlohmann::ordered_json line;
     line["service"] = service;
     line["event"] = event;
@@ -79,8 +87,42 @@ void DesktopServices::Append(const char* service, const std::string& event,
     }
     line["params"] = std::move(ps);
     line["time"] = engine::Time::timeAsDouble();
-    events_ << line.dump() << '\n';
-    events_.flush();
+    const std::string text = line.dump() + '\n';
+    // One write per line, so an interrupted run leaves whole lines behind.
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(eventsFd_, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            EventsFailed(std::strerror(n < 0 ? errno : EIO));
+            return;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+bool DesktopServices::OpenEvents() {
+    // O_NONBLOCK: a FIFO planted at the name must not hang the game.
+    eventsFd_ = ::open(eventsPath_.c_str(),
+                       O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (eventsFd_ < 0) {
+        EventsFailed(std::strerror(errno));
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(eventsFd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        EventsFailed("not a plain file");
+        return false;
+    }
+    return true;
+}
+
+void DesktopServices::EventsFailed(const std::string& why) {
+    eventsFailed_ = true;
+    if (eventsFd_ >= 0) ::close(eventsFd_);
+    eventsFd_ = -1;
+    engine::Debug::Log("Analytics: cannot write '" + eventsPath_.string() + "' (" + why +
+                       "); events are not recorded");
 }
 
 void DesktopServices::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
@@ -103,12 +145,17 @@ void DesktopServices::SetDefaultsAsync(std::map<std::string, std::string> defaul
 
 std::optional<std::map<std::string, std::string>> DesktopServices::ReadRemoteFile(
     std::string& why) const {
-    std::ifstream in(remotePath_, std::ios::binary);
-    if (!in) {
-        why = "missing";
+    const engine::BoundedRead read = engine::ReadBoundedFile(remotePath_, kMaxRemoteFileBytes);
+    if (!read.ok()) {
+        why = read.status == engine::BoundedRead::Status::missing ? "missing" : read.reason;
         return std::nullopt;
     }
-    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    const std::string text = read.text();
+    if (JsonTextShape::Measure(text).deepest > kMaxRemoteDepth) {
+        why = "nested deeper than " + std::to_string(kMaxRemoteDepth) + " levels";
+        return std::nullopt;
+    }
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         why = doc.is_discarded() ? "not JSON" : "not a JSON object";
         return std::nullopt;
@@ -139,7 +186,13 @@ void DesktopServices::FetchAsync(std::chrono::seconds cacheExpiration,
             return;
         }
         std::string why;
-        auto values = ReadRemoteFile(why);
+        std::optional<std::map<std::string, std::string>> values;
+        try {
+            values = ReadRemoteFile(why);
+        } catch (const std::exception& e) {
+            // Nothing may escape the worker: that would end the game.
+            why = e.what();
+        }
         {
             std::lock_guard lock(mutex_);
             if (values) {
@@ -153,8 +206,11 @@ void DesktopServices::FetchAsync(std::chrono::seconds cacheExpiration,
             }
         }
         if (!values) {
+            // No file is the normal desktop case: nothing is set remotely.
             const std::string line =
-                "Remote config: cannot read '" + remotePath_.string() + "' (" + why + ")";
+                why == "missing"
+                    ? "Remote config: no file at '" + remotePath_.string() + "'; the defaults apply"
+                    : "Remote config: cannot read '" + remotePath_.string() + "' (" + why + ")";
             engine::MainThreadQueue::Post([line] { engine::Debug::Log(line); });
         }
         done(values ? FetchOutcome::Completed : FetchOutcome::Faulted);

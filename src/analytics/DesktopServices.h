@@ -63,12 +63,15 @@ class DesktopServices final : public engine::FirebaseClient,
   private:
     void Append(const char* service, const std::string& event,
                 const engine::AnalyticsParameters& params);
+    /// Opens the events file for appending: a plain file only, never through a link.
+    bool OpenEvents();
+    void EventsFailed(const std::string& why);
     /// Reads the remote file; nothing (and `why` set) when it is missing or no JSON object.
     std::optional<std::map<std::string, std::string>> ReadRemoteFile(std::string& why) const;
 
     const std::filesystem::path eventsPath_;
     const std::filesystem::path remotePath_;
-    std::ofstream events_;
+    int eventsFd_ = -1;  // the events file, opened at the first event
     bool eventsFailed_ = false;
 
     mutable std::mutex mutex_;  // guards everything below, which the worker writes

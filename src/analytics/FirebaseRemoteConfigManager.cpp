@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Handle.h"
@@ -142,7 +143,10 @@ bool FirebaseRemoteConfigManager::GetRemoteConfigBoolValue(const std::string& ke
 }
 
 float FirebaseRemoteConfigManager::GetRemoteConfigFloatValue(const std::string& key) const {
-    if (const Client* c = ClientFor(key)) return static_cast<float>(c->GetDouble(key));
-    const std::string* text = Default(key);
-    return text ? static_cast<float>(std::strtod(text->c_str(), nullptr)) : 0.0f;
+    const Client* c = ClientFor(key);
+    const std::string* text = c ? nullptr : Default(key);
+    const double value = c ? c->GetDouble(key) : text ? std::strtod(text->c_str(), nullptr) : 0.0;
+    // A double past the float range has no float value: converting it is undefined.
+    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) return 0.0f;
+    return static_cast<float>(value);
 }

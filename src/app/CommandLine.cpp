@@ -1,9 +1,23 @@
 #include "app/CommandLine.h"
 
 #include <cmath>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
+
+#include "common/GameConstants.h"
+#include "engine/backend/headless/InputScript.h"
 
 namespace {
+
+// The shortest step that still moves game time forward as a float, and the longest that the
+// frame clamp would not cut anyway.
+constexpr double kMinDt = 1e-4;
+constexpr double kMaxDt = 1.0 / 3.0;
+// Game time and frame counts past these could never finish; refusing them keeps a mistyped
+// value from running forever.
+constexpr double kMaxGameSeconds = engine::InputScript::kMaxEventTime;
+constexpr double kMaxFrames = 1e8;
 
 bool ParseDouble(const char* text, double& out) {
     try {
@@ -62,20 +76,23 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv, std::string
             cl.headless = true;
         } else if (arg == "--verbose") {
             cl.verbose = true;
-        } else if (arg == "--dt" || arg == "--seconds") {
+        } else if (arg == "--dt") {
             const char* v = value(argv[i]);
             double d = 0;
-            if (!v || !ParseDouble(v, d) || d < 0 || (arg == "--dt" && d <= 0))
-                return fail(std::string(arg) + " needs a positive number");
-            if (arg == "--dt")
-                cl.dt = static_cast<float>(d);
-            else
-                cl.seconds = d;
+            if (!v || !ParseDouble(v, d) || d < kMinDt || d > kMaxDt)
+                return fail("--dt needs a step from 0.0001 to 0.333 seconds");
+            cl.dt = static_cast<float>(d);
+        } else if (arg == "--seconds") {
+            const char* v = value(argv[i]);
+            double d = 0;
+            if (!v || !ParseDouble(v, d) || d < 0 || d > kMaxGameSeconds)
+                return fail("--seconds needs a time from 0 to 86400 seconds");
+            cl.seconds = d;
         } else if (arg == "--frames") {
             const char* v = value("frames");
             double d = 0;
-            if (!v || !ParseDouble(v, d) || d < 0 || d != std::floor(d))
-                return fail("--frames needs a whole number");
+            if (!v || !ParseDouble(v, d) || d < 0 || d != std::floor(d) || d > kMaxFrames)
+                return fail("--frames needs a whole number from 0 to 100000000");
             cl.frames = static_cast<long long>(d);
         } else if (arg == "--input" || arg == "--data-dir" || arg == "--state-out" ||
                    arg == "--levels" || arg == "--remote-config") {
@@ -98,8 +115,10 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv, std::string
         } else if (arg == "--start-level") {
             const char* v = value("start-level");
             double d = 0;
-            if (!v || !ParseDouble(v, d) || d < 1 || d != std::floor(d) || d > 1e9)
-                return fail("--start-level needs a level number of 1 or more");
+            if (!v || !ParseDouble(v, d) || d < 1 || d != std::floor(d) ||
+                d > GameConstants::maxLevelNumber)
+                return fail("--start-level needs a level number from 1 to " +
+                            std::to_string(GameConstants::maxLevelNumber));
             cl.startLevel = static_cast<int>(d);
         } else if (arg == "--screenshot") {
             const char* v = value("screenshot");
@@ -108,11 +127,32 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv, std::string
         } else if (arg == "--at") {
             const char* v = value("at");
             double d = 0;
-            if (!v || !ParseDouble(v, d) || d < 0) return fail("--at needs a time in seconds");
+            if (!v || !ParseDouble(v, d) || d < 0 || d > kMaxGameSeconds)
+                return fail("--at needs a time from 0 to 86400 seconds");
             cl.screenshotAt = d;
         } else {
             return fail("unknown option '" + std::string(arg) + "' (see --help)");
         }
     }
+    if (cl.headless && !cl.screenshotPath.empty())
+        return fail(
+            "--screenshot needs a window and cannot be used with --headless (use "
+            "SDL_VIDEODRIVER=offscreen for a run without a display)");
     return cl;
+}
+
+bool CommandLine::CheckPaths(std::string* error) const {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!levelsDir.empty()) {
+        if (!fs::is_directory(levelsDir, ec)) {
+            if (error) *error = "--levels: '" + levelsDir + "' is not a folder";
+            return false;
+        }
+        if (!fs::is_regular_file(fs::path(levelsDir) / "orders.json", ec)) {
+            if (error) *error = "--levels: '" + levelsDir + "' holds no orders.json";
+            return false;
+        }
+    }
+    return true;
 }

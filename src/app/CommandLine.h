@@ -23,4 +23,6 @@ struct CommandLine {
     /// Parses argv; on a bad option returns nothing and sets `error`.
     static std::optional<CommandLine> Parse(int argc, char** argv, std::string* error);
     static const char* HelpText();
+    /// Checks that the folders and files the options name are usable, before anything runs.
+    bool CheckPaths(std::string* error) const;
 };

@@ -7,15 +7,23 @@
 
 #include <nlohmann/json.hpp>
 
+#include "camera/CameraManager.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/math/Angles.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
+#include "menus/EndLevelMenu.h"
+#include "menus/ExtraCoinsSlider.h"
 #include "menus/GameMenuManager.h"
+#include "menus/GameTopBannerManager.h"
+#include "menus/LevelCompletionBar.h"
 #include "menus/LoadingScreenManager.h"
+#include "menus/MessageMenuManager.h"
+#include "menus/PauseMenuManager.h"
 #include "menus/SkinsMenuManager.h"
+#include "menus/StartLevelMenuManager.h"
 #include "objects/GateController.h"
 #include "objects/PackageController.h"
 #include "player/PlayerController.h"
@@ -40,6 +48,12 @@ template <class T>
 T* On(const engine::Scene& scene, const char* root) {
     engine::Node* n = scene.FindRoot(root);
     return n ? n->GetComponent<T>() : nullptr;
+}
+
+std::string TextOf(engine::Node* root, const char* path) {
+    engine::Node* n = root ? root->Find(path) : nullptr;
+    const auto* text = n ? n->GetComponent<engine::Text>() : nullptr;
+    return text ? text->text() : std::string();
 }
 
 json Player(const engine::Scene& scene) {
@@ -86,24 +100,9 @@ json Values() {
             {"earnedPlayerHats", hats}};
 }
 
-json Menus(const engine::Scene& scene) {
-    auto* m = On<GameMenuManager>(scene, "OverlayCanvas");
-    if (!m) return nullptr;
-    engine::Node* loadingNode = m->loadingScreen.get();
-    auto* loading = loadingNode ? loadingNode->GetComponent<LoadingScreenManager>() : nullptr;
-    return {{"start", m->startMenuShown},
-            {"endLevel", m->endLevelMenuShown},
-            {"pause", m->pauseMenuShown},
-            {"skins", m->skinsMenuShown},
-            {"message", m->messageMenuShown},
-            {"loading", loading && loading->shown()},
-            {"messageMenuMessage", static_cast<int>(m->messageMenuMessage)}};
-}
-
-// The shop and what it sold: each courier model's worn hat (the node under its hat container,
-// null when bare-headed), the hats owned, whether the shop is open, which camera shows the
-// world, and the coin label as the player reads it (mid-roll it trails the saved count).
-json Skins(const engine::Scene& scene) {
+// The hats: each courier model's worn hat (the node under its hat container, null when
+// bare-headed) and the hats owned, by name.
+json Hats(const engine::Scene& scene) {
     json worn = json::object();
     for (PlayerHatHandler* h : AllComponents<PlayerHatHandler>(scene)) {
         engine::Node* hat = h->wornHat();
@@ -113,20 +112,82 @@ json Skins(const engine::Scene& scene) {
     if (const GameValues* v = GameValues::instance)
         for (PlayerHats hat : v->earnedPlayerHats)
             owned.push_back(PlayerHatsName(hat));
-    auto* menus = On<GameMenuManager>(scene, "OverlayCanvas");
-    engine::Node* container = menus ? menus->skinsMenuContainer.get() : nullptr;
-    const auto* shop = container ? container->GetComponent<SkinsMenuManager>() : nullptr;
-    engine::Node* banner = menus ? menus->gameTopBanner.get() : nullptr;
-    engine::Node* label = banner ? banner->Find("Coins/Text") : nullptr;
-    const auto* text = label ? label->GetComponent<engine::Text>() : nullptr;
+    return {{"worn", worn}, {"owned", owned}};
+}
+
+// The shop: open or not, which camera shows the world, and the coin label as the player reads
+// it (mid-roll it trails the saved count).
+json SkinsMenu(const engine::Scene& scene, const GameMenuManager& m, const SkinsMenuManager& shop) {
     json camera = nullptr;
     for (engine::Camera* c : AllComponents<engine::Camera>(scene))
         if (c->isActiveAndEnabled()) camera = c->node()->name();
-    return {{"open", shop && shop->isOpen()},
-            {"coinLabel", text ? json(text->text()) : json(nullptr)},
+    const GameTopBannerManager* banner = m.banner();
+    return {{"open", shop.isOpen()},
             {"camera", camera},
-            {"wornHats", worn},
-            {"ownedHats", owned}};
+            {"coinLabel", TextOf(banner ? banner->coinsDisplay.get() : nullptr, "Text")}};
+}
+
+json Camera(const engine::Scene& scene) {
+    engine::Node* n = scene.FindRoot("Main Camera");
+    auto* camera = n ? n->GetComponent<CameraManager>() : nullptr;
+    if (!camera) return nullptr;
+    const glm::vec3 p = n->position();
+    const glm::vec3 o = camera->camOffset;
+    // followAllPositions false is the column mode: the camera keeps to its column's x.
+    return {{"position", {p.x, p.y, p.z}},
+            {"camOffset", {o.x, o.y, o.z}},
+            {"followAllPositions", camera->followAllPositions}};
+}
+
+json Menus(const engine::Scene& scene) {
+    auto* m = On<GameMenuManager>(scene, "OverlayCanvas");
+    if (!m) return nullptr;
+    json out = json::object();
+    if (const StartLevelMenuManager* start = m->startMenu()) {
+        const engine::Node* skins = start->node()->FindChild("BottomRightButtons");
+        out["start"] = {{"open", start->menuShowing},
+                        {"alpha", start->alpha()},
+                        {"bottomRightButtons", skins && skins->activeInHierarchy()}};
+    }
+    if (const GameTopBannerManager* banner = m->banner()) {
+        auto shown = [](const engine::Handle<engine::Node>& n) {
+            return n.get() && n.get()->activeInHierarchy();
+        };
+        json b = {{"coins", shown(banner->coinsDisplay)},
+                  {"coinsInFront", banner->coinsInFront()},
+                  {"levelBar", shown(banner->levelCompletionBar)},
+                  {"pause", shown(banner->pauseButton)}};
+        b["coinText"] = TextOf(banner->coinsDisplay.get(), "Text");
+        b["levelText"] = TextOf(banner->levelCompletionBar.get(), "FillArea/LevelText");
+        if (engine::Node* bar = banner->levelCompletionBar.get())
+            if (auto* lcb = bar->GetComponent<LevelCompletionBar>())
+                b["levelProgress"] = {lcb->displayProgress, lcb->actualProgress};
+        out["banner"] = b;
+    }
+    if (const EndLevelMenu* end = m->endLevel()) {
+        json e = {{"open", end->isOpen()},
+                  {"collecting", end->collecting()},
+                  {"rewardValue", end->rewardValue},
+                  {"earnedText", end->earnedText()},
+                  {"extraCoinsText", end->extraCoinsText()},
+                  {"noExtraCoinsText", end->noExtraCoinsText()}};
+        if (const ExtraCoinsSlider* slider = end->slider()) {
+            e["multiplier"] = slider->lastMultipler;
+            e["sliderActive"] = slider->sliderActive;
+        }
+        out["endLevel"] = e;
+    }
+    if (const PauseMenuManager* pause = m->pauseMenu()) out["pause"] = {{"open", pause->isOpen()}};
+    if (const SkinsMenuManager* skins = m->skinsMenu()) out["skins"] = SkinsMenu(scene, *m, *skins);
+    if (const MessageMenuManager* message = m->messageMenu())
+        out["message"] = {{"open", message->isOpen()},
+                          {"message", static_cast<int>(message->message())}};
+    if (const LoadingScreenManager* loading = m->loading())
+        out["loading"] = {{"shown", loading->shown()},
+                          {"activeTransition", loading->activeTransition},
+                          {"imagesAlpha", loading->imagesAlpha},
+                          {"loadingAlpha", loading->loadingAlpha}};
+    return out;
 }
 
 // Which level stands, and its tile lists: what tests of the level flow look at
@@ -224,7 +285,8 @@ std::string StateSnapshot(const engine::Scene& scene) {
     out["player"] = Player(scene);
     out["gameValues"] = Values();
     out["menus"] = Menus(scene);
-    out["skins"] = Skins(scene);
+    out["camera"] = Camera(scene);
+    out["hats"] = Hats(scene);
     AddLevel(scene, game, out);
     out["board"] = Board(scene);
     out["sceneDigest"] = Digest(scene);

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
 
 /// One call per sound effect of the game. Each play operation starts its source from the
 /// beginning when the scene has set one; muting is the mixer's job, not the caller's.
@@ -37,7 +38,12 @@ class AudioManager : public engine::Component {
     void PlayCoins() { Play(coins); }
     void PlayCoinsEarned() { Play(coinsEarned); }
     void PlayPurchase() { Play(purchase); }
+    /// The player's sound setting: off drops the master volume to silence at once, on fades it
+    /// back to 0 dB over half a second.
+    void EnableSound(bool enable);
 
   private:
+    engine::Routine FadeMasterIn();
+    engine::RoutineId masterFade_ = 0;
     static void Play(const engine::Handle<engine::AudioSource>& source);
 };

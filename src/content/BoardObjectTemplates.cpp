@@ -1,6 +1,9 @@
 #include "content/BoardObjectTemplates.h"
 
+#include <cmath>
+
 #include "common/TriggerColliderType.h"
+#include "content/ColorSymbols.h"
 #include "content/MeshBuilder.h"
 #include "content/MeshNodes.h"
 #include "content/Palette.h"
@@ -86,6 +89,9 @@ void BuildSwitch(Node& root) {
     MeshBuilder sign;
     // Sub-mesh 0 shows the switch's colour; 1 is the wooden post.
     sign.AddCylinder({0, 0.78f, -0.04f}, {0, 0.78f, 0.04f}, 0.2f, 20);
+    // The colour's symbol on both faces, the back one clear of the post's bolt.
+    AddColorSymbols(sign, {0, 0.78f, -0.04f}, {0, 0, -1}, {0, 1, 0}, 0.24f);
+    AddColorSymbols(sign, {0, 0.78f, 0.05f}, {0, 0, 1}, {0, 1, 0}, 0.24f);
     sign.SetSubMesh(1);
     SetNeutralUv(sign);
     sign.AddCylinder({0, 0.0f, 0}, {0, 0.6f, 0}, 0.04f, 8);
@@ -118,6 +124,8 @@ void BuildGate(Node& root) {
     MeshBuilder door;
     door.AddBevelledBox({wing * 0.5f, 0.42f, 0}, {wing, 0.6f, 0.06f}, 0.02f);
     door.AddBevelledBox({wing * 0.5f, 0.78f, 0}, {wing, 0.05f, 0.05f}, 0.015f);
+    for (float side : {-1.0f, 1.0f})
+        AddColorSymbols(door, {wing * 0.5f, 0.44f, side * 0.03f}, {0, 0, side}, {0, 1, 0}, 0.24f);
     const engine::MeshRef doorMesh = door.Build("GateDoor");
     Node* door1 = ChildAt(*meshes, "GateDoor1", {-kHalf + 0.05f, 0, 0});
     AddMesh(*door1, doorMesh, {InteractiveMaterial(Palette::kGateTemplateTexAtten, "GateDoor")});
@@ -157,6 +165,18 @@ void BuildPaintCan(Node& root) {
     for (float a : {0.0f, 1.3f, 2.9f, 4.4f}) {
         const vec3 rim(std::cos(a) * 0.205f, 0.0f, std::sin(a) * 0.205f);
         paint.AddCapsule(rim + vec3(0, 0.44f, 0), rim + vec3(0, 0.3f, 0), 0.03f, 6);
+    }
+    // Three labels round the can, each with the colour's symbol, so one faces the camera at
+    // most moments of the spin.
+    for (int i = 0; i < 3; ++i) {
+        const float a = 2.0f * 3.14159265f * float(i) / 3.0f;
+        const vec3 out(std::sin(a), 0.0f, -std::cos(a));
+        const vec3 side(std::cos(a), 0.0f, std::sin(a));
+        const vec3 c = out * 0.212f + vec3(0, 0.22f, 0);
+        constexpr float h = 0.125f;
+        paint.AddQuad(c - side * h - vec3(0, h, 0), c + side * h - vec3(0, h, 0),
+                      c + side * h + vec3(0, h, 0), c - side * h + vec3(0, h, 0), out);
+        AddColorSymbols(paint, c, out, {0, 1, 0}, 0.19f);
     }
     Node* paintNode = ChildAt(*rotate, "PaintCanPaint");
     AddMesh(*paintNode, paint.Build("PaintCanPaint"),
@@ -211,6 +231,14 @@ void BuildPackage(Node& root) {
     tape.AddBox({0, kSize.y + 0.012f, 0}, {0.08f, 0.006f, kSize.z + 0.004f});
     tape.AddBox({0, cy, kSize.z * 0.5f + 0.003f}, {0.08f, kSize.y, 0.006f});
     tape.AddBox({0, cy, -kSize.z * 0.5f - 0.003f}, {0.08f, kSize.y, 0.006f});
+    // A square of tape on the top and on both ends, each with the colour's symbol.
+    tape.AddBox({0, kSize.y + 0.013f, 0}, {0.21f, 0.006f, 0.21f});
+    AddColorSymbols(tape, {0, kSize.y + 0.016f, 0}, {0, 1, 0}, {0, 0, 1}, 0.16f);
+    for (float side : {-1.0f, 1.0f}) {
+        const float z = side * (kSize.z * 0.5f + 0.007f);
+        tape.AddBox({0, cy, z - side * 0.001f}, {0.2f, 0.2f, 0.004f});
+        AddColorSymbols(tape, {0, cy, z + side * 0.001f}, {0, 0, side}, {0, 1, 0}, 0.15f);
+    }
     AddMesh(*ChildAt(*meshes, "PackageTape"), tape.Build("PackageTape"),
             {PaletteMaterial(Palette::kTape, "PackageTape")});
 

@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "content/ColorSymbols.h"
 #include "content/MeshBuilder.h"
 #include "content/MeshNodes.h"
 #include "engine/core/Scene.h"
@@ -100,6 +101,19 @@ void BuildBridgePiece(engine::Node& root, BridgeType type) {
             for (float x : {-kRailOffset, kRailOffset})
                 AddRailZ(rails, posts, x, -1.5f, 1.5f);
             AddFrame(frame, -1.5f, 1.5f);
+            break;
+    }
+    // The colour's symbol on the deck, one per tile of it.
+    switch (type) {
+        case BridgeType::startEnd:
+            AddColorSymbols(deck, {0, 0, 0.15f}, {0, 1, 0}, {0, 0, 1}, 0.34f);
+            break;
+        case BridgeType::corner:
+            AddColorSymbols(deck, {0, 0, 0}, {0, 1, 0}, {0, 0, 1}, 0.34f);
+            break;
+        case BridgeType::straight3:
+            for (float z : {-1.0f, 0.0f, 1.0f})
+                AddColorSymbols(deck, {0, 0, z}, {0, 1, 0}, {0, 0, 1}, 0.34f);
             break;
     }
     engine::Node* deckNode = scene.CreateNode("Deck", meshes);

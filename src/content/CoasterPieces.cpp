@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ColorSymbols.h"
 #include "content/MeshBuilder.h"
 #include "content/MeshNodes.h"
 #include "content/Palette.h"
@@ -252,7 +253,7 @@ void BuildBridgePlank(engine::Node& root) {
     engine::Scene& scene = *root.scene();
     // Sized to the ride's plank spacing (1.7) less a small gap, and wider than the rails
     // (0.43 either side); the top sits under the rails' underside (0.11 below the path).
-    constexpr float kTop = -0.115f;
+    constexpr float kTop = -0.12f;  // the symbols on top stay under the rails
     constexpr float kThickness = 0.07f;
     constexpr float kAlong = 1.6f;
     constexpr float kBoard = 0.3f;
@@ -265,6 +266,9 @@ void BuildBridgePlank(engine::Node& root) {
             {static_cast<float>(i) * (kBoard + kGap), kTop - kThickness * 0.5f, 0},
             {kBoard, kThickness, kAlong}, 0.02f);
     }
+    // The colour's symbol on the middle board, twice along it.
+    for (float z : {-0.45f, 0.45f})
+        AddColorSymbols(boards, {0, kTop, z}, {0, 1, 0}, {0, 0, 1}, 0.24f);
     // Column 0 until the ride writes the plank's own "_uvOffset"; the canonical row shows the
     // five colours in order.
     auto boardMaterial = PaletteMaterial({0.0f, Palette::kCanonicalTexAtten}, "Plank");

@@ -12,8 +12,7 @@
 #include "common/VolatileGameValues.h"
 #include "content/PrefabRegistry.h"
 #include "content/Showroom.h"
-#include "content/WidgetKit.h"
-#include "content/screens/SkinsMenu.h"
+#include "content/screens/Screens.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Euler.h"
 #include "engine/render/Camera.h"
@@ -21,21 +20,13 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshPrimitives.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Slider.h"
 #include "flow/GameManager.h"
 #include "flow/HelperMethods.h"
 #include "level/LevelOrders.h"
 #include "level/LevelSaveLoad.h"
 #include "level/LoadPrefabs.h"
 #include "menus/GameMenuManager.h"
-#include "menus/GameTopBannerManager.h"
-#include "menus/LevelCompletionBar.h"
-#include "menus/LoadingScreenManager.h"
 #include "menus/SkinsMenuManager.h"
-#include "player/TouchHandler.h"
 #include "save/GameValues.h"
 
 namespace content {
@@ -45,66 +36,6 @@ using engine::Node;
 
 Node* Child(Node* parent, const char* name) {
     return parent->scene()->CreateNode(name, parent);
-}
-
-void BuildOverlay(engine::Scene& scene) {
-    Node* overlay = scene.CreateNode("OverlayCanvas");
-    engine::RectTransform::Ensure(overlay);
-    auto* canvas = overlay->AddComponent<engine::Canvas>();
-    canvas->SetReferenceResolution({1080.0f, 1920.0f});
-    canvas->SetScaleMode(engine::CanvasScaleMode::MatchWidthOrHeight);
-    canvas->SetMatchWidthOrHeight(0.0f);
-    overlay->AddComponent<engine::EventSystem>();
-    Node* safeArea = kit::Fill(overlay, "SafeArea");
-    Node* banner = kit::Fill(safeArea, "GameTopBanner");
-    Node* bar = Child(banner, "LevelCompletionBar");
-    Child(Child(bar, "FillArea"), "LevelText");
-    // Six packages fill the bar; a level holds at most nine.
-    bar->AddComponent<engine::Slider>()->SetRange(0.0f, 6.0f * LevelCompletionBar::kPackageStep);
-    bar->AddComponent<LevelCompletionBar>();
-    Node* coins =
-        kit::Box(banner, "Coins", {{0.0f, 1.0f}, {36.0f, -46.0f}, {240.0f, 104.0f}, {0.0f, 1.0f}});
-    kit::CoinIcon(coins, "Icon_Coin", {{0.0f, 0.5f}, {0.0f, 0.0f}, {104.0f, 104.0f}, {0.0f, 0.5f}});
-    kit::BigNumber(coins, "Text", "0", 64.0f,
-                   {{0.0f, 0.5f}, {114.0f, 2.0f}, {120.0f, 100.0f}, {0.0f, 0.5f}},
-                   engine::TextAnchor::MiddleLeft);
-    Child(banner, "Pause");
-    banner->AddComponent<GameTopBannerManager>();
-
-    Node* start = kit::Fill(overlay, "StartLevelMenu");
-    Node* endLevel = Child(overlay, "EndLevelMenu");
-    Node* pause = Child(overlay, "PauseMenu");
-    Node* skins = screens::BuildSkinsMenu(overlay);
-    Node* message = Child(overlay, "MessageMenu");
-    // Last, so it draws over every menu.
-    Node* loading = Child(overlay, "LoadingScreen");
-    Child(loading, "Images");
-    Child(loading, "Loading");
-    loading->AddComponent<LoadingScreenManager>();
-
-    // The way into the shop, at the bottom right of the start menu.
-    Node* corner = kit::Box(start, "BottomRightButtons",
-                            {{1.0f, 0.0f}, {-40.0f, 70.0f}, {170.0f, 230.0f}, {1.0f, 0.0f}});
-    engine::Button* open =
-        kit::MakeButton(corner, "Skins", kit::ButtonStyle::Round,
-                        {{0.5f, 1.0f}, {0.0f, 0.0f}, {150.0f, 150.0f}, {0.5f, 1.0f}});
-    engine::Handle<SkinsMenuManager> shop(skins->GetComponent<SkinsMenuManager>());
-    open->Bind(
-        [shop](const std::string&) {
-            if (SkinsMenuManager* s = shop.get()) s->OpenSkinsMenu(true);
-        },
-        "Skins");
-
-    auto* menus = overlay->AddComponent<GameMenuManager>();
-    menus->pauseMenuXform = pause;
-    menus->gameTopBanner = banner;
-    menus->endLevelMenu = endLevel;
-    menus->loadingScreen = loading;
-    menus->startLevelContainer = start;
-    menus->skinsMenuContainer = skins;
-    menus->messageMenuContainer = message;
-    // Swipes start where the menus are not; the handler finds the menus when it is created.
-    overlay->AddComponent<TouchHandler>();
 }
 
 void BuildMainCamera(engine::Scene& scene) {
@@ -140,8 +71,7 @@ void BuildSea(engine::Scene& scene) {
 void WireShop(engine::Scene& scene, Node* boardCourier, Node* showroomCourier) {
     Node* overlay = scene.FindRoot("OverlayCanvas");
     auto* menus = overlay ? overlay->GetComponent<GameMenuManager>() : nullptr;
-    Node* container = menus ? menus->skinsMenuContainer.get() : nullptr;
-    if (auto* shop = container ? container->GetComponent<SkinsMenuManager>() : nullptr)
+    if (SkinsMenuManager* shop = menus ? menus->skinsMenu() : nullptr)
         shop->playerPrefabs = {boardCourier, showroomCourier};
 }
 
@@ -171,7 +101,7 @@ void BuildScene(engine::Scene& scene, const ContentOptions& options) {
 
     Node* player = prefabs.Get("player")->Instantiate(scene, scene.CreateNode("Level"));
 
-    BuildOverlay(scene);
+    screens::BuildOverlay(scene);
     BuildMainCamera(scene);
     Node* audioVib = scene.CreateNode("AudioVibManagers");
     audioVib->AddComponent<AudioManager>();

@@ -32,6 +32,8 @@ std::uint32_t MeshBuilder::AddVertex(glm::vec3 p, glm::vec3 n) {
     vertices_.push_back(glm::vec3(transform_ * glm::vec4(p, 1.0f)));
     normals_.push_back(SafeNormalize(normalTransform_ * n, glm::vec3(0, 1, 0)));
     uvs_.push_back(uv_);
+    colors_.push_back(color_);
+    coloured_ = coloured_ || color_ != glm::vec4(1.0f);
     return static_cast<std::uint32_t>(vertices_.size() - 1);
 }
 
@@ -193,6 +195,7 @@ engine::MeshRef MeshBuilder::Build(std::string name) const {
     mesh->SetVertices(vertices_);
     mesh->SetNormals(normals_);
     mesh->SetUVs(uvs_);
+    if (coloured_) mesh->SetColors(colors_);
     mesh->SetSubMeshCount(static_cast<int>(subMeshes_.size()));
     for (std::size_t i = 0; i < subMeshes_.size(); ++i)
         mesh->SetTriangles(subMeshes_[i], static_cast<int>(i));

@@ -29,6 +29,10 @@ class MeshBuilder {
     void SetTransform(const glm::mat4& m);
     /// The uv stamped on every later vertex.
     void SetUV(glm::vec2 uv) { uv_ = uv; }
+    glm::vec2 uv() const { return uv_; }
+    /// The vertex colour stamped on every later vertex (white by default; the mesh gets
+    /// colours only when some vertex is not white).
+    void SetColor(glm::vec4 color) { color_ = color; }
 
     /// One flat triangle whose front faces along normal (the winding follows the normal).
     void AddTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 normal);
@@ -70,12 +74,15 @@ class MeshBuilder {
     std::vector<glm::vec3> vertices_;
     std::vector<glm::vec3> normals_;
     std::vector<glm::vec2> uvs_;
+    std::vector<glm::vec4> colors_;
     std::vector<std::vector<std::uint32_t>> subMeshes_;
     int subMesh_ = 0;
     glm::mat4 transform_{1.0f};
     glm::mat3 normalTransform_{1.0f};
     bool mirrored_ = false;
     glm::vec2 uv_;
+    glm::vec4 color_{1.0f};
+    bool coloured_ = false;
 };
 
 }  // namespace content

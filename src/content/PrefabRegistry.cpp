@@ -47,6 +47,9 @@ void PrefabRegistry::AssignTo(LoadPrefabs& p) const {
     p.coasterPathCircle0 = Get("coasterPathCircle0");
     p.coasterPathWhoops0 = Get("coasterPathWhoops0");
     p.coasterPathCorksScrew1 = Get("coasterPathCorksScrew1");
+    p.waterTile = Get("waterTile");
+    p.seagull = Get("seagull");
+    p.windmill = Get("windmill");
 }
 
 }  // namespace content

@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Animator.h"
 #include "engine/render/ProceduralClips.h"
+#include "level/SaveLevelObject.h"
 #include "objects/SeagullController.h"
 #include "objects/WaterHighlight.h"
 #include "objects/WaterTileController.h"
@@ -157,13 +158,20 @@ void BuildWindmill(Node& root) {
     root.AddComponent<WindmillController>();
 }
 
+// Scenery is level data like the board, so a captured level keeps it.
+engine::TemplateRef Marked(const char* name, LevelObjectType type, void (*build)(Node&)) {
+    return engine::MakeTemplate(name, [type, build](Node& root) {
+        root.AddComponent<SaveLevelObject>()->levelObjectType = type;
+        build(root);
+    });
+}
+
 }  // namespace
 
 void AddSceneryTemplates(PrefabRegistry& r) {
-    // Levels have no record for water; scenes and tools place these tiles themselves.
-    r.Set("waterTile", engine::MakeTemplate("WaterTile", BuildWaterTile));
-    r.Set("seagull", engine::MakeTemplate("Seagull", BuildSeagull));
-    r.Set("windmill", engine::MakeTemplate("Windmill", BuildWindmill));
+    r.Set("waterTile", Marked("WaterTile", LevelObjectType::waterTile, BuildWaterTile));
+    r.Set("seagull", Marked("Seagull", LevelObjectType::seagull, BuildSeagull));
+    r.Set("windmill", Marked("Windmill", LevelObjectType::windmill, BuildWindmill));
 }
 
 }  // namespace content

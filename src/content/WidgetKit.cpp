@@ -50,7 +50,10 @@ engine::Image* Panel(engine::Node* parent, const std::string& name, const Place&
 }
 
 engine::Image* Backdrop(engine::Node* parent, const std::string& name) {
-    engine::Node* n = Fill(parent, name);
+    // Anchored at the corner of the safe area; the backdrop fade stretches it over the whole
+    // screen, notches included.
+    engine::Node* n =
+        Box(parent, name, {{0.0f, 0.0f}, {0.0f, 0.0f}, {1080.0f, 1920.0f}, {0.0f, 0.0f}});
     auto* image = n->AddComponent<engine::Image>();
     image->SetColor(colors::kBackdrop);
     return image;
@@ -99,9 +102,12 @@ engine::Image* Icon(engine::Node* parent, const std::string& name, engine::Sprit
 
 engine::Button* MakeButton(engine::Node* parent, const std::string& name, ButtonStyle style,
                            const Place& place) {
-    engine::Node* n = Box(parent, name, place);
-    // Shrinking about the centre looks like a press; about a corner it looks like a slide.
-    n->GetComponent<engine::RectTransform>()->SetPivot(glm::vec2(0.5f));
+    // Shrinking about the centre looks like a press; about a corner it looks like a slide. The
+    // rectangle stays where the place puts it.
+    Place centred = place;
+    centred.position += (glm::vec2(0.5f) - place.pivot) * place.size;
+    centred.pivot = glm::vec2(0.5f);
+    engine::Node* n = Box(parent, name, centred);
     // The node's own image is clear and catches the touches; what shows is its children.
     auto* hit = n->AddComponent<engine::Image>();
     hit->SetColor(glm::vec4(1.0f, 1.0f, 1.0f, 0.0f));

@@ -5,6 +5,7 @@
 #include "analytics/AnalyticsManager.h"
 #include "analytics/FirebaseRemoteConfigManager.h"
 #include "camera/CameraManager.h"
+#include "common/GameConstants.h"
 #include "common/TransformExtensions.h"
 #include "common/VolatileGameValues.h"
 #include "engine/core/Debug.h"
@@ -77,6 +78,8 @@ bool GameManager::RemoteConfigFetched() {
 void GameManager::Start() {
     engine::Application::SetTargetFrameRate(kTargetFrameRate);
     StartRoutine(SetScreenResolution());
+    // A run at a chosen level (tests, authoring) plays without touching the player's save.
+    LoadSaveGame::readOnly = startLevelOverride.has_value();
     const std::string answer = LoadSaveGame::LoadGame();
     engine::Debug::Log("Saved game: " + answer);
     if (answer == "NewInstall") {
@@ -110,6 +113,7 @@ engine::Routine GameManager::SetScreenResolution() {
 }
 
 engine::Routine GameManager::StartLoadWithDelay(std::int32_t levelToLoad) {
+    levelChangeRunning_ = true;
     float budget = kRemoteConfigWaitSeconds;
     while (!RemoteConfigFetched() && budget >= 0.0f) {
         budget -= engine::Time::deltaTime();
@@ -131,7 +135,8 @@ void GameManager::LoadLevel(std::int32_t levelNum) {
         camera->SetCamZOffset(kLevelCamZOffset, -1.0f);
         camera->camOffset.x = 0.0f;
     }
-    if (AnalyticsManager* a = analytics()) a->LevelStarted(levelNum, 1);
+    // Past the last level there is nothing to start, so nothing to report.
+    if (AnalyticsManager* a = analytics(); a && LevelExists(levelNum)) a->LevelStarted(levelNum, 1);
     StartRoutine(LoadLevelCoroutine(levelNum));
 }
 
@@ -158,6 +163,13 @@ engine::Routine GameManager::LoadLevelCoroutine(std::int32_t levelNum) {
         co_await engine::NextFrame{};
     }
     if (GameMenuManager* m = menus()) m->ShowLoadingScreen(false);
+    levelChangeRunning_ = false;
+}
+
+bool GameManager::LevelExists(std::int32_t levelNum) const {
+    if (levelNum < 1) return true;  // the level that stands in the scene
+    const LevelSaveLoad* loader = helpers() ? helpers()->GetLevelSaveLoad() : nullptr;
+    return loader && loader->HasLevel(levelNum);
 }
 
 void GameManager::ClearLevelLists() {
@@ -200,15 +212,22 @@ void GameManager::BuildTileLists() {
 }
 
 void GameManager::GoToNextLevel(bool incrementLevel) {
+    // Two presses of a button a frame apart would otherwise build the level twice or skip one.
+    if (levelChangeRunning_) {
+        engine::Debug::Log("GameManager: a level change is already running; request ignored");
+        return;
+    }
+    levelChangeRunning_ = true;
     StartRoutine(GoToNextLevelCoroutine(incrementLevel));
 }
 
 engine::Routine GameManager::GoToNextLevelCoroutine(bool incrementLevel) {
-    if (incrementLevel) {
+    if (incrementLevel && levelNumber < GameConstants::maxLevelNumber) {
         ++levelNumber;
         GameValues* values = GameValues::instance;
-        if (values && values->savedLevelNumber < levelNumber) {
-            values->savedLevelNumber = levelNumber;
+        if (values) {
+            if (values->savedLevelNumber < levelNumber) values->savedLevelNumber = levelNumber;
+            // Saved even when the progress stays: the coins just earned must reach the file.
             LoadSaveGame::SaveGameData(*values);
         }
     }

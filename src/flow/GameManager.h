@@ -39,7 +39,10 @@ class GameManager : public engine::Component {
     void Update() override;
 
     /// Moves on to the next level (true) or restarts this one (false) behind the loading screen.
+    /// One change at a time: a request while a level is being changed or loaded is ignored.
     void GoToNextLevel(bool incrementLevel);
+    /// From a change's request (or the first load) until its loading screen starts to lift.
+    bool levelChangeRunning() const { return levelChangeRunning_; }
 
     /// The render size for a screen, lowered to 1280 x 720's pixel count on larger screens,
     /// and the factor applied to each side (1 when kept).
@@ -56,6 +59,7 @@ class GameManager : public engine::Component {
     engine::Routine StartLoadWithDelay(std::int32_t levelToLoad);
     void LoadLevel(std::int32_t levelNum);
     engine::Routine LoadLevelCoroutine(std::int32_t levelNum);
+    bool LevelExists(std::int32_t levelNum) const;
     void ClearLevelLists();
     void BuildTileLists();
     engine::Routine GoToNextLevelCoroutine(bool incrementLevel);
@@ -64,4 +68,5 @@ class GameManager : public engine::Component {
     AnalyticsManager* analytics() const;
     PlayerController* player() const;
     static bool RemoteConfigFetched();
+    bool levelChangeRunning_ = false;
 };

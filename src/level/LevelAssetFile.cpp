@@ -3,13 +3,16 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
-#include <sstream>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
+#include "common/JsonTextShape.h"
 #include "engine/core/Debug.h"
+#include "engine/math/Rounding.h"
+#include "engine/platform/BoundedFile.h"
+#include "terrain/TerrainCreator.h"
 
 namespace {
 
@@ -17,6 +20,11 @@ using json = nlohmann::json;
 using ordered_json = nlohmann::ordered_json;
 
 constexpr std::int32_t kInteractiveColorCount = 5;
+// A record's vectors sit two levels below it: the document, the list, the record, a list of
+// positions, a position.
+constexpr int kMaxJsonDepth = 8;
+// Even a switch with long move lists holds a few dozen arrays.
+constexpr std::size_t kMaxContainers = 64 * LevelAssetFile::kMaxRecords;
 
 bool ReadInt32(const json& v, std::int32_t& out) {
     if (!v.is_number_integer()) return false;
@@ -69,6 +77,12 @@ bool ReadArray(const json& v, std::vector<T>& out, ReadOne readOne) {
     return true;
 }
 
+std::string Number(float f) {
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, f);
+    return std::string(buf, res.ptr);
+}
+
 // Reads one record, keeping the first fault in `why`.
 class RecordReader {
   public:
@@ -116,6 +130,19 @@ class RecordReader {
 
     bool Positions(const std::string& key, const json& v, std::vector<glm::vec3>& out) {
         if (!ReadArray(v, out, ReadVec3)) return WrongType(key, "an array of [x, y, z]");
+        for (const glm::vec3& p : out) {
+            if (!InRange(key, p)) return false;
+        }
+        return true;
+    }
+
+    // Far-off places would round past the integers and give the decoration unbounded areas.
+    bool InRange(const std::string& key, glm::vec3 p) {
+        for (int k = 0; k < 3; ++k) {
+            if (std::fabs(p[k]) > LevelAssetFile::kMaxCoordinate)
+                return Fail("'" + key + "' lies farther than " +
+                            Number(LevelAssetFile::kMaxCoordinate) + " from the origin");
+        }
         return true;
     }
 
@@ -138,7 +165,10 @@ class RecordReader {
             r.name = v.get<std::string>();
             return true;
         }
-        if (key == "position") return ReadVec3(v, r.position) || WrongType(key, "[x, y, z]");
+        if (key == "position") {
+            if (!ReadVec3(v, r.position)) return WrongType(key, "[x, y, z]");
+            return InRange(key, r.position);
+        }
         if (key == "rotation") {
             float q[4];
             if (!ReadFloats(v, q)) return WrongType(key, "[x, y, z, w]");
@@ -147,7 +177,16 @@ class RecordReader {
             r.rotation = glm::quat(q[3], q[0], q[1], q[2]);
             return true;
         }
-        if (key == "scale") return ReadVec3(v, r.scale) || WrongType(key, "[x, y, z]");
+        if (key == "scale") {
+            if (!ReadVec3(v, r.scale)) return WrongType(key, "[x, y, z]");
+            for (int k = 0; k < 3; ++k) {
+                const float size = std::fabs(r.scale[k]);
+                if (size < LevelAssetFile::kMinScale || size > LevelAssetFile::kMaxScale)
+                    return Fail("'scale' must lie between " + Number(LevelAssetFile::kMinScale) +
+                                " and " + Number(LevelAssetFile::kMaxScale) + " in size");
+            }
+            return true;
+        }
         if (key == "tagName") {
             if (!v.is_string()) return WrongType(key, "a string");
             r.tagName = v.get<std::string>();
@@ -196,6 +235,39 @@ bool HasTopLevelContainer(const GameLevel& level) {
     return false;
 }
 
+// The first section (as a record index) whose terrain tiles span more than the decorator may
+// fill. A section is a child of a top-level container; its tiles are all the records below it.
+std::optional<std::size_t> OverDecoratedSection(const GameLevel& level) {
+    const auto& records = level.levelObjectList;
+    struct Bounds {
+        std::int32_t minX, maxX, minZ, maxZ;
+    };
+    std::vector<std::optional<std::size_t>> sectionOf(records.size());
+    std::map<std::size_t, Bounds> bounds;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const LevelObjectInfo& r = records[i];
+        if (r.parentReferenceID > 0) {
+            const auto parent = static_cast<std::size_t>(r.parentReferenceID - 1);
+            sectionOf[i] = records[parent].levelObjectType == LevelObjectType::topLevelContainer
+                               ? std::optional<std::size_t>(i)
+                               : sectionOf[parent];
+        }
+        const bool terrain =
+            r.tagName == "TerrainTile" || r.levelObjectType == LevelObjectType::grassTile;
+        if (!terrain || !sectionOf[i]) continue;
+        // Rounded as the decorator rounds them; the range check keeps them inside int.
+        const std::int32_t x = engine::math::RoundToInt(r.position.x);
+        const std::int32_t z = engine::math::RoundToInt(r.position.z);
+        auto [it, fresh] = bounds.try_emplace(*sectionOf[i], Bounds{x, x, z, z});
+        Bounds& b = it->second;
+        b = {std::min(b.minX, x), std::max(b.maxX, x), std::min(b.minZ, z), std::max(b.maxZ, z)};
+        if (TerrainCreator::DecorationArea(b.minX, b.maxX, b.minZ, b.maxZ) >
+            TerrainCreator::kMaxDecorationArea)
+            return *sectionOf[i];
+    }
+    return std::nullopt;
+}
+
 void LogFault(const std::string& fileLabel, const std::string& where, const std::string& why) {
     engine::Debug::Log("Level asset '" + fileLabel + "'" + where + ": " + why +
                        "; the level is not used");
@@ -236,6 +308,17 @@ std::int32_t Int(E e) {
 
 std::optional<GameLevel> LevelAssetFile::Parse(std::string_view text,
                                                const std::string& fileLabel) {
+    // Measured before parsing: a parse of a deep or vast document costs stack and memory
+    // out of all proportion to the file.
+    const JsonTextShape shape = JsonTextShape::Measure(text);
+    if (shape.deepest > kMaxJsonDepth) {
+        LogFault(fileLabel, "", "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+        return std::nullopt;
+    }
+    if (shape.containersAt[2] > kMaxRecords || shape.containers > kMaxContainers) {
+        LogFault(fileLabel, "", "more than " + std::to_string(kMaxRecords) + " records");
+        return std::nullopt;
+    }
     const json doc = json::parse(text.begin(), text.end(), nullptr, false);
     if (doc.is_discarded()) {
         LogFault(fileLabel, "", "not valid JSON");
@@ -262,20 +345,36 @@ std::optional<GameLevel> LevelAssetFile::Parse(std::string_view text,
         LogFault(fileLabel, "", "'levelObjectList' must be an array of records");
         return std::nullopt;
     }
+    if (list->size() > kMaxRecords) {
+        LogFault(fileLabel, "", "more than " + std::to_string(kMaxRecords) + " records");
+        return std::nullopt;
+    }
+    // Records are numbered by reference id, the numbering their links use.
+    auto where = [&](std::size_t i) {
+        std::string at = ", record " + std::to_string(i + 1);
+        const json& item = (*list)[i];
+        if (item.is_object()) {
+            const auto name = item.find("name");
+            if (name != item.end() && name->is_string())
+                at += " ('" + name->get<std::string>() + "')";
+        }
+        return at;
+    };
     level.levelObjectList.resize(list->size());
+    // Index = reference id; 0 is the level container.
+    std::vector<int> depth(list->size() + 1, 0);
     std::string why;
     for (std::size_t i = 0; i < list->size(); ++i) {
         LevelObjectInfo& r = level.levelObjectList[i];
-        const json& item = (*list)[i];
-        if (!RecordReader(i, list->size(), why).Read(item, r)) {
-            // Records are numbered by reference id, the numbering their links use.
-            std::string where = ", record " + std::to_string(i + 1);
-            if (item.is_object()) {
-                const auto name = item.find("name");
-                if (name != item.end() && name->is_string())
-                    where += " ('" + name->get<std::string>() + "')";
-            }
-            LogFault(fileLabel, where, why);
+        if (!RecordReader(i, list->size(), why).Read((*list)[i], r)) {
+            LogFault(fileLabel, where(i), why);
+            return std::nullopt;
+        }
+        // The build and every transform walk the parent chain recursively.
+        depth[i + 1] = depth[static_cast<std::size_t>(r.parentReferenceID)] + 1;
+        if (depth[i + 1] > kMaxParentDepth) {
+            LogFault(fileLabel, where(i),
+                     "lies deeper than " + std::to_string(kMaxParentDepth) + " parents");
             return std::nullopt;
         }
     }
@@ -285,19 +384,27 @@ std::optional<GameLevel> LevelAssetFile::Parse(std::string_view text,
                  "container");
         return std::nullopt;
     }
+    if (const auto section = OverDecoratedSection(level)) {
+        LogFault(fileLabel, where(*section),
+                 "its terrain tiles span more than " +
+                     std::to_string(TerrainCreator::kMaxDecorationArea) +
+                     " square units to decorate");
+        return std::nullopt;
+    }
     return level;
 }
 
 std::optional<GameLevel> LevelAssetFile::Read(const std::filesystem::path& path) {
     const std::string label = path.filename().string();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        LogFault(label, "", "cannot be read");
+    const engine::BoundedRead read = engine::ReadBoundedFile(path, kMaxFileBytes);
+    if (!read.ok()) {
+        LogFault(label, "",
+                 read.status == engine::BoundedRead::Status::missing
+                     ? std::string("cannot be read (no such file)")
+                     : "cannot be read (" + read.reason + ")");
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), label);
+    return Parse(read.text(), label);
 }
 
 std::string LevelAssetFile::ToJson(const GameLevel& level) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,11 +15,24 @@
 /// out takes the default of a new record.
 class LevelAssetFile {
   public:
+    /// Limits far beyond any real level, so that a small hostile file cannot take the game's
+    /// memory, stack or time: each refuses the asset with one line.
+    static constexpr std::uintmax_t kMaxFileBytes = 4 * 1024 * 1024;
+    static constexpr std::size_t kMaxRecords = 5000;
+    /// Parent links from a record up to the level container.
+    static constexpr int kMaxParentDepth = 64;
+    /// World positions and switch targets stay within this distance of the origin on each axis.
+    static constexpr float kMaxCoordinate = 10000.0f;
+    /// Each scale component's size lies between these (a zero scale has no inverse).
+    static constexpr float kMinScale = 1e-3f;
+    static constexpr float kMaxScale = 1000.0f;
+
     /// The asset in `text`, checked whole: syntax, types, enumeration values, parent and switch
-    /// references, and a top-level container named "Level..." under the level container. On
+    /// references, the limits above and each section's decoration area, and a top-level
+    /// container named "Level..." under the level container. On
     /// the first fault logs one line naming `fileLabel` and the record, and returns nothing.
     static std::optional<GameLevel> Parse(std::string_view text, const std::string& fileLabel);
-    /// Reads and parses a file; the file's name labels any fault.
+    /// Reads and parses a plain file of at most kMaxFileBytes; the file's name labels any fault.
     static std::optional<GameLevel> Read(const std::filesystem::path& path);
     /// The asset as JSON text with every field of every record.
     static std::string ToJson(const GameLevel& level);

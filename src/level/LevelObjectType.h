@@ -15,7 +15,11 @@ enum class LevelObjectType : std::int32_t {
     section = 8,
     package = 9,
     endLevel = 10,
-    topLevelContainer = 11
+    topLevelContainer = 11,
+    // Scenery that stands in the level's data but has no part in play.
+    waterTile = 12,
+    seagull = 13,
+    windmill = 14
 };
 
-inline constexpr std::int32_t kLevelObjectTypeCount = 12;
+inline constexpr std::int32_t kLevelObjectTypeCount = 15;

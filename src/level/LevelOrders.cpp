@@ -1,18 +1,30 @@
 #include "level/LevelOrders.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "common/JsonTextShape.h"
 #include "engine/core/Debug.h"
+#include "engine/platform/BoundedFile.h"
 #include "level/LevelAssetFile.h"
 
 namespace {
 
 using json = nlohmann::json;
 constexpr const char* kOrdersFile = "orders.json";
+// Two lists of sixteen names; anything larger or deeper is no orders file.
+constexpr std::uintmax_t kMaxOrdersBytes = 64 * 1024;
+constexpr int kMaxOrdersDepth = 4;
+
+// A slot names a file inside the levels folder: a relative path that never climbs out of it.
+bool InsideTheFolder(const std::filesystem::path& name) {
+    if (name.empty() || name.has_root_path()) return false;
+    for (const auto& part : name.lexically_normal()) {
+        if (part == "..") return false;
+    }
+    return name.lexically_normal().has_filename();
+}
 
 class AssetCache {
   public:
@@ -50,7 +62,14 @@ LevelOrders::Order ReadOrder(const json& doc, const char* key, AssetCache& cache
     for (std::size_t i = 0; i < it->size(); ++i) {
         const json& slot = (*it)[i];
         if (slot.is_string()) {
-            order.push_back(cache.Get(slot.get<std::string>()));
+            const std::string file = slot.get<std::string>();
+            if (InsideTheFolder(file)) {
+                order.push_back(cache.Get(file));
+                continue;
+            }
+            Log(std::string("'") + key + "' slot " + std::to_string(i + 1) + " names '" + file +
+                "', which is not a file in the levels folder; the slot is empty");
+            order.push_back(nullptr);
         } else {
             if (!slot.is_null())
                 Log(std::string("'") + key + "' slot " + std::to_string(i + 1) +
@@ -65,14 +84,17 @@ LevelOrders::Order ReadOrder(const json& doc, const char* key, AssetCache& cache
 
 LevelOrders LevelOrders::Load(const std::filesystem::path& dir) {
     LevelOrders orders;
-    std::ifstream in(dir / kOrdersFile, std::ios::binary);
-    if (!in) {
-        Log("cannot be read in " + dir.string() + "; no level can be loaded");
+    const engine::BoundedRead read = engine::ReadBoundedFile(dir / kOrdersFile, kMaxOrdersBytes);
+    if (!read.ok()) {
+        Log("cannot be read in " + dir.string() + " (" + read.reason + "); no level can be loaded");
         return orders;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    const json doc = json::parse(text.str(), nullptr, false);
+    const std::string text = read.text();
+    if (JsonTextShape::Measure(text).deepest > kMaxOrdersDepth) {
+        Log("nested too deep; no level can be loaded");
+        return orders;
+    }
+    const json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         Log("not a valid JSON object; no level can be loaded");
         return orders;

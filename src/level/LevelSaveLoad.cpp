@@ -1,5 +1,6 @@
 #include "level/LevelSaveLoad.h"
 
+#include <cmath>
 #include <unordered_map>
 
 #include "analytics/FirebaseRemoteConfigManager.h"
@@ -12,6 +13,7 @@
 #include "objects/BridgeController.h"
 #include "objects/GateController.h"
 #include "objects/PaintCanController.h"
+#include "objects/SeagullController.h"
 #include "objects/SwitchController.h"
 #include "player/PlayerController.h"
 #include "terrain/TerrainCreator.h"
@@ -46,6 +48,12 @@ void WireSwitch(SwitchController& sw, const LevelObjectInfo& record,
     sw.object1rotateAngles = record.object1rotAngles;
     sw.object2rotateAngles = record.object2rotAngles;
     sw.object3rotateAngles = record.object3rotAngles;
+}
+
+// Up to 1.2 seconds, spread by where the gull stands.
+float SeagullDelay(glm::vec3 p) {
+    const float h = std::sin(p.x * 12.9898f + p.z * 78.233f) * 43758.547f;
+    return 1.2f * (h - std::floor(h));
 }
 
 void CollectMarkers(engine::Node& node, std::vector<SaveLevelObject*>& out) {
@@ -86,12 +94,16 @@ engine::Node* LevelSaveLoad::GetLevelContainer() const {
     return scene()->FindRoot("Level");
 }
 
-bool LevelSaveLoad::LoadLevel(std::int32_t levelNum) {
+std::shared_ptr<const GameLevel> LevelSaveLoad::AssetFor(std::int32_t levelNum) const {
     const auto* remote = FirebaseRemoteConfigManager::instance;
     const std::int32_t order = remote ? remote->GetRemoteConfigIntValue("load_level_array") : 0;
     const auto& levels = order == 1 ? loadGameLevels1 : loadGameLevels0;
-    if (levelNum < 1 || static_cast<std::size_t>(levelNum - 1) >= levels.size()) return false;
-    std::shared_ptr<const GameLevel> asset = levels[static_cast<std::size_t>(levelNum - 1)];
+    if (levelNum < 1 || static_cast<std::size_t>(levelNum - 1) >= levels.size()) return nullptr;
+    return levels[static_cast<std::size_t>(levelNum - 1)];
+}
+
+bool LevelSaveLoad::LoadLevel(std::int32_t levelNum) {
+    std::shared_ptr<const GameLevel> asset = AssetFor(levelNum);
     if (!asset) return false;
     StartRoutine(LoadLevelCoroutine(std::move(asset)));
     return true;
@@ -165,6 +177,11 @@ void LevelSaveLoad::BuildLevelObjects(const GameLevel& gameLevel) {
                 break;
             case LevelObjectType::topLevelContainer:
                 SetPlayerStartColor(record);
+                break;
+            case LevelObjectType::seagull:
+                // Each gull of a flock starts flapping at its own moment, the same every load.
+                if (auto* c = node->GetComponent<SeagullController>())
+                    c->delayAnimTime = SeagullDelay(record.position);
                 break;
             default:
                 break;

@@ -32,6 +32,8 @@ class LevelSaveLoad : public engine::Component {
     /// True when an asset exists for levelNum (1 and above) and its build has started; false
     /// when there is none, and then nothing in the scene changes.
     bool LoadLevel(std::int32_t levelNum);
+    /// True when LoadLevel would find an asset for levelNum.
+    bool HasLevel(std::int32_t levelNum) const { return AssetFor(levelNum) != nullptr; }
     /// The first root named "Level".
     engine::Node* GetLevelContainer() const;
     /// Finds "RuntimeScripts" (the last root of that name) unless it is known already.
@@ -49,6 +51,7 @@ class LevelSaveLoad : public engine::Component {
     bool SaveLevel(engine::Node* levelContainer);
 
   private:
+    std::shared_ptr<const GameLevel> AssetFor(std::int32_t levelNum) const;
     engine::Routine LoadLevelCoroutine(std::shared_ptr<const GameLevel> gameLevel);
     void SetPlayerStartColor(const LevelObjectInfo& record);
 };

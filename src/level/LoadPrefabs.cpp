@@ -25,6 +25,12 @@ const engine::Template* LoadPrefabs::GetPrefabByType(const LevelObjectInfo& leve
             return package.get();
         case LevelObjectType::endLevel:
             return endLevel.get();
+        case LevelObjectType::waterTile:
+            return waterTile.get();
+        case LevelObjectType::seagull:
+            return seagull.get();
+        case LevelObjectType::windmill:
+            return windmill.get();
     }
     return nullptr;
 }

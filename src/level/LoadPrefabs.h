@@ -28,6 +28,9 @@ class LoadPrefabs : public engine::Component {
     engine::TemplateRef coasterPathCircle0;
     engine::TemplateRef coasterPathWhoops0;
     engine::TemplateRef coasterPathCorksScrew1;
+    engine::TemplateRef waterTile;
+    engine::TemplateRef seagull;
+    engine::TemplateRef windmill;
 
     /// The template for the record's kind and shape, or nullptr.
     const engine::Template* GetPrefabByType(const LevelObjectInfo& levelObject) const;

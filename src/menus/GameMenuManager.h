@@ -9,10 +9,19 @@
 #include "engine/core/Node.h"
 #include "engine/core/Routine.h"
 
+class EndLevelMenu;
 class GameTopBannerManager;
+class HelperMethods;
 class LoadingScreenManager;
+class MessageMenuManager;
+class PauseMenuManager;
+class SkinsMenuManager;
+class StartLevelMenuManager;
 
-/// The hub of the menu frame: every part of the game opens and closes menus through it.
+/// The hub of the menu frame: every part of the game opens and closes menus through it. It fits
+/// the overlay into the screen's safe area, writes the coin count, leads into the end-level
+/// menu and opens the store page. Escape (a phone's back button) opens the pause menu while the
+/// pause button is shown and closes it when it is open.
 class GameMenuManager : public engine::Component {
   public:
     // The menus' nodes, set by the scene.
@@ -24,34 +33,50 @@ class GameMenuManager : public engine::Component {
     engine::Handle<engine::Node> skinsMenuContainer;
     engine::Handle<engine::Node> messageMenuContainer;
     engine::Handle<engine::Node> runtimeScripts;
-
-    /// Which menus are open, until the menus themselves tell.
-    bool startMenuShown = false;
-    bool endLevelMenuShown = false;
-    bool pauseMenuShown = false;
-    bool skinsMenuShown = false;
-    bool messageMenuShown = false;
-    MessageMenuMessage messageMenuMessage = MessageMenuMessage::None;
+    /// Host of the store listing page; only a plain host name is used (anything else falls back
+    /// to the default), the path and the query are fixed.
+    std::string storeHost = kDefaultStoreHost;
+    static constexpr const char* kDefaultStoreHost = "play.google.com";
 
     void Awake() override;
+    void Start() override;
+    void Update() override;
 
-    /// At every level load: start menu shown, every banner item on.
+    /// At every level load: start menu shown, every banner item on, level bar empty and
+    /// labelled, coin count written.
     void ShowStartLevel();
-    /// Closes the end-level menu at once, or opens it after the lead-in.
+    /// Coaster ride into the last section: everything but the pause button.
+    void HidePauseButton();
+    /// Closes the end-level menu at once (false), or opens it after the lead-in (true).
     void ShowEndLevel(bool show, std::int32_t packagesDelivered);
     /// Fades the loading screen in or out (0.5 s per layer, caption included) and returns it
     /// so the caller can watch activeTransition.
     LoadingScreenManager* ShowLoadingScreen(bool show);
-    void ShowMessageMenu(MessageMenuMessage message);
-    /// Coaster ride into the last section: everything but the pause button.
-    void HidePauseButton();
+    /// "PauseMenu" opens the pause menu; any other type does nothing.
+    void GameButtonPress(const std::string& buttonType);
     /// Every recognised swipe; only the first of a level closes the start menu.
     void PlayerGameSwipe();
-    void GameButtonPress(const std::string& buttonType);
+    void ShowMessageMenu(MessageMenuMessage message);
+    /// Opens the game's store listing page (desktop: the browser; headless: a log line).
+    void GoToRating();
+    /// The address GoToRating opens.
+    std::string StoreUrl() const;
+
+    // The menus, for the state snapshot and the tests (nullptr when the scene lacks one).
+    StartLevelMenuManager* startMenu() const;
+    EndLevelMenu* endLevel() const;
+    PauseMenuManager* pauseMenu() const;
+    SkinsMenuManager* skinsMenu() const;
+    MessageMenuManager* messageMenu() const;
+    LoadingScreenManager* loading() const;
+    GameTopBannerManager* banner() const;
 
   private:
+    engine::Routine SetupMenus();
     engine::Routine ShowEndLevelCoroutine(bool show, std::int32_t packagesDelivered);
     // Every effect under the level's "EndLevel/LightHouse/ParticleSystems", from the start.
     void ReplayLightHouseParticles();
-    GameTopBannerManager* banner() const;
+    void UpdateCoinValue(bool rollValue);
+    HelperMethods* helpers() const;
+    engine::RoutineId endLevelLeadIn_ = 0;
 };

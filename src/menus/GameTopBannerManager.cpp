@@ -3,9 +3,14 @@
 #include <string>
 
 #include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
 #include "menus/LevelCompletionBar.h"
+
+namespace {
+constexpr int kCoinsFrontOrder = 50;
+}  // namespace
 
 void GameTopBannerManager::Awake() {
     runtimeScripts = scene()->FindLastRoot("RuntimeScripts");
@@ -20,9 +25,13 @@ void GameTopBannerManager::Start() {
 
 void GameTopBannerManager::EnableTopBannerObjects(bool enableCoins, bool coinsBack,
                                                   bool enablelevelBar, bool enablePauseButton) {
-    if (engine::Node* coins = coinsDisplay.get()) coins->SetActive(enableCoins);
-    coinsOverrideSorting = !coinsBack;
-    coinsSortingOrder = coinsBack ? 0 : 50;
+    if (engine::Node* coins = coinsDisplay.get()) {
+        coins->SetActive(enableCoins);
+        if (auto* canvas = coins->GetComponent<engine::Canvas>()) {
+            canvas->SetOverrideSorting(!coinsBack);
+            canvas->SetSortingOrder(coinsBack ? 0 : kCoinsFrontOrder);
+        }
+    }
     if (engine::Node* bar = levelCompletionBar.get()) bar->SetActive(enablelevelBar);
     if (engine::Node* pause = pauseButton.get()) pause->SetActive(enablePauseButton);
 }
@@ -36,4 +45,10 @@ void GameTopBannerManager::ResetLevelBarProgress() {
     engine::Node* label = bar->Find("FillArea/LevelText");
     auto* text = label ? label->GetComponent<engine::Text>() : nullptr;
     if (game && text) text->SetText("Level " + std::to_string(game->levelNumber));
+}
+
+bool GameTopBannerManager::coinsInFront() const {
+    const engine::Node* coins = coinsDisplay.get();
+    const auto* canvas = coins ? coins->GetComponent<engine::Canvas>() : nullptr;
+    return canvas && canvas->overrideSorting();
 }

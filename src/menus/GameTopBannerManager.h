@@ -14,15 +14,16 @@ class GameTopBannerManager : public engine::Component {
     engine::Handle<engine::Node> levelCompletionBar;
     engine::Handle<engine::Node> coinsDisplay;
     engine::Handle<engine::Node> pauseButton;
-    /// The coin counter's draw order: in front of the menus with override on and order 50.
-    bool coinsOverrideSorting = false;
-    std::int32_t coinsSortingOrder = 0;
 
     void Awake() override;
     void Start() override;
 
+    /// Shows or hides the three items; with coinsBack false the coin counter's own canvas
+    /// draws it in front of any open menu (override sorting, order 50), else in its place.
     void EnableTopBannerObjects(bool enableCoins, bool coinsBack, bool enablelevelBar,
                                 bool enablePauseButton);
+    /// The coin counter draws in front of the menus.
+    bool coinsInFront() const;
     /// Empties the level bar at once and labels it with the level being played.
     void ResetLevelBarProgress();
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/math/Damping.h"
+#include "engine/ui/UIGroup.h"
 
 void LoadingScreenManager::Awake() {
     images_ = node()->FindChild("Images");
@@ -11,6 +12,16 @@ void LoadingScreenManager::Awake() {
 void LoadingScreenManager::Start() {
     imagesAlpha = 1.0f;
     loadingAlpha = 1.0f;
+    ApplyAlphas();
+}
+
+void LoadingScreenManager::ApplyAlphas() {
+    engine::Node* images = images_.get();
+    if (auto* g = images ? images->GetComponent<engine::UIGroup>() : nullptr)
+        g->SetAlpha(imagesAlpha);
+    engine::Node* loading = loading_.get();
+    if (auto* g = loading ? loading->GetComponent<engine::UIGroup>() : nullptr)
+        g->SetAlpha(loadingAlpha);
 }
 
 bool LoadingScreenManager::shown() const {
@@ -35,12 +46,17 @@ engine::Routine LoadingScreenManager::ShowLoadingScreenCoroutine(bool fadeIn,
         if (alpha == target) return false;
         alpha = engine::math::MoveTowards(alpha, target,
                                           engine::Time::deltaTime() / transitionDuration);
+        ApplyAlphas();
         return true;
     };
     auto setActive = [&](bool active) {
         if (engine::Node* n = images_.get()) n->SetActive(active);
         if (engine::Node* n = loading_.get()) n->SetActive(active);
     };
+    // The pictures hold every touch while they cover the board and let go as soon as the board
+    // starts to show, so a quick first swipe is not lost.
+    if (engine::Node* n = images_.get())
+        if (auto* g = n->GetComponent<engine::UIGroup>()) g->SetBlocksRaycasts(fadeIn);
     if (fadeIn) {
         setActive(true);
         while (fade(imagesAlpha))

@@ -11,7 +11,8 @@ class LoadingScreenManager : public engine::Component {
   public:
     /// True from the first step of a fade to its last.
     bool activeTransition = false;
-    /// The layers' alphas; the game starts behind a fully shown screen.
+    /// The layers' alphas, mirrored into the UI groups on "Images" and "Loading"; the game
+    /// starts behind a fully shown screen.
     float imagesAlpha = 1.0f;
     float loadingAlpha = 1.0f;
 
@@ -25,6 +26,7 @@ class LoadingScreenManager : public engine::Component {
     bool shown() const;
 
   private:
+    void ApplyAlphas();
     engine::Routine ShowLoadingScreenCoroutine(bool fadeIn, float transitionDuration,
                                                bool showLoadingText);
     engine::Handle<engine::Node> images_;

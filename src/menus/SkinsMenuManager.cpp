@@ -74,7 +74,6 @@ void SkinsMenuManager::OpenSkinsMenu(bool open) {
             banner = b->GetComponent<GameTopBannerManager>();
 
     open_ = open;
-    if (menus) menus->skinsMenuShown = open;
     if (background) background->SetActive(open);
     if (panel) panel->SetActive(open);
     if (open) {

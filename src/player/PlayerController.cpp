@@ -1,6 +1,7 @@
 #include "player/PlayerController.h"
 
 #include "audio/AudioManager.h"
+#include "camera/CameraManager.h"
 #include "common/GameConstants.h"
 #include "common/TriggerColliderType.h"
 #include "engine/core/Debug.h"
@@ -33,6 +34,9 @@ constexpr float kCos60 = 0.49999997f;
 constexpr float kSin60 = 0.8660254f;
 constexpr float kPaintParticlesSeconds = 0.67f;
 constexpr float kDanceLift = 0.15f;
+// Contacts handled along one frame's way, and how far past a contact the next cast starts.
+constexpr int kMaxContactsPerFrame = 16;
+constexpr float kContactStep = 0.001f;
 
 bool OnCoaster(const engine::Node& tile) {
     const engine::Node* parent = tile.parent();
@@ -170,31 +174,48 @@ void PlayerController::ChangePlayerColor(InteractiveColors color) {
 }
 
 void PlayerController::CheckForCollisions() {
-    const auto hit = engine::Physics::Linecast(*scene(), previousPosition, node()->position(),
-                                               engine::Layers::GetMask({"Interactive"}));
-    if (!hit) return;
-    engine::Node* other = hit->node;
-    auto* trigger = other ? other->GetComponent<TriggerCollider>() : nullptr;
-    if (!trigger) return;
+    // A long frame (up to a third of a second) can cross several objects: each acts in turn
+    // along the way, until a gate of another colour sends him back. Every cast starts a hair
+    // past the last contact, inside or beyond its collider, so no object acts twice.
+    const glm::vec3 to = node()->position();
+    glm::vec3 from = previousPosition;
+    const engine::LayerMask mask = engine::Layers::GetMask({"Interactive"});
+    for (int contact = 0; contact < kMaxContactsPerFrame; ++contact) {
+        const auto hit = engine::Physics::Linecast(*scene(), from, to, mask);
+        if (!hit || !hit->node) return;
+        if (!HandleContact(*hit->node)) return;
+        const float left = glm::distance(hit->point, to);
+        if (left <= kContactStep) return;
+        from = hit->point + (to - hit->point) * (kContactStep / left);
+    }
+}
+
+bool PlayerController::HandleContact(engine::Node& other) {
+    auto* trigger = other.GetComponent<TriggerCollider>();
+    if (!trigger) return true;
     switch (trigger->triggerColliderType) {
         case TriggerColliderType::interactiveSwitch:
-            if (auto* sw = other->GetComponent<SwitchController>()) sw->SwitchPress();
+            if (auto* sw = other.GetComponent<SwitchController>()) sw->SwitchPress();
             break;
         case TriggerColliderType::gate:
-            if (auto* gate = other->GetComponent<GateController>())
+            if (auto* gate = other.GetComponent<GateController>()) {
+                const int before = goBackRequests_;
                 gate->GateEnter(playerColor, playerMoveDir);
+                if (goBackRequests_ != before) return false;
+            }
             break;
         case TriggerColliderType::paintCan:
-            if (auto* can = other->GetComponent<PaintCanController>()) {
+            if (auto* can = other.GetComponent<PaintCanController>()) {
                 ChangePlayerColor(can->paintCanColor);
                 can->ShowColorChange(node());
             }
             break;
         case TriggerColliderType::package:
             if (auto* packages = GetComponent<PlayerPackageHandler>())
-                packages->MovePackageToPlayer(other);
+                packages->MovePackageToPlayer(&other);
             break;
     }
+    return true;
 }
 
 void PlayerController::EndLevel() {
@@ -214,6 +235,7 @@ void PlayerController::EndLevel() {
 }
 
 void PlayerController::GoBack(glm::vec3 position) {
+    ++goBackRequests_;
     StartRoutine(GoBackCoroutine(position));
 }
 
@@ -240,13 +262,25 @@ engine::Routine PlayerController::GoBackCoroutine(glm::vec3 goBackPos) {
 }
 
 void PlayerController::ResetPlayer() {
+    // A level change can come mid-ride or mid-hop: those routines must not move him on.
+    StopAllRoutines();
+    targetTile.reset();
+    if (engine::Node* scripts = runtimeScripts.get()) {
+        auto* helpers = scripts->GetComponent<HelperMethods>();
+        if (CameraManager* camera = helpers ? helpers->GetMainCamera() : nullptr)
+            camera->followAllPositions = false;
+    }
     node()->SetPosition(glm::vec3(0.0f));
     node()->SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     if (engine::Node* meshes = node()->FindChild("Meshes"))
         meshes->SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     underPlayerControl = true;
     SetPlayerAnimation("Idle");
-    if (auto* packages = GetComponent<PlayerPackageHandler>()) packages->ResetPackageHandler();
+    if (auto* packages = GetComponent<PlayerPackageHandler>()) {
+        // A delivery walk begun just before the change would carry him down the old street.
+        packages->StopAllRoutines();
+        packages->ResetPackageHandler();
+    }
 }
 
 engine::Routine PlayerController::PlayPaintParticles() {

@@ -61,6 +61,8 @@ class PlayerController : public engine::Component {
     engine::Node* TileAt(glm::vec3 point) const;
     void SetPlayerRotation();
     void CheckForCollisions();
+    // Acts on one contact; false when it turned the courier back (the rest of the way is void).
+    bool HandleContact(engine::Node& other);
     engine::Routine PlayPaintParticles();
     /// The coaster ride from tile, starting distance along the track.
     engine::Routine FollowCoasterPath(float initDistanceTravelled,
@@ -68,4 +70,7 @@ class PlayerController : public engine::Component {
     // After a ride: the first tile of the active section within reach of the courier.
     engine::Node* LandingTile() const;
     engine::Routine GoBackCoroutine(glm::vec3 goBackPos);
+
+    // Counts GoBack calls, so a contact can tell that it sent the courier back.
+    int goBackRequests_ = 0;
 };

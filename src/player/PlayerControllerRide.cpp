@@ -128,7 +128,11 @@ engine::Routine PlayerController::FollowCoasterPath(float initDistanceTravelled,
             analytics->LevelStarted(game->levelNumber, landed + 1);
     } else if (landed == kDeliverySection) {
         node()->SetRotation(identity);
-        targetTile = PlayerMoveAvailable({0.0f, 0.0f, 1.0f});
+        // The street runs forward: the walk chains along playerMoveDir, and the swipe that led
+        // onto the track may have been sideways.
+        playerMoveDir = {0.0f, 0.0f, 1.0f};
+        SetPlayerRotation();
+        targetTile = PlayerMoveAvailable(playerMoveDir);
         if (auto* packages = GetComponent<PlayerPackageHandler>())
             packages->StartRoutine(packages->DeliverPackagesCoroutine());
     } else if (landed == kEndSection) {

@@ -39,12 +39,19 @@ constexpr float kHousePulseSeconds = 0.33f;
 constexpr float kHouseReach = 3.0f;
 constexpr float kEndCamZOffset = -19.0f;
 constexpr float kEndCamZSeconds = 2.0f;
+// The courier walks the street without a pause; standing this long means he cannot go on.
+constexpr float kStoppedSeconds = 0.5f;
 
 engine::Node* TopLevelContainer(engine::Node* level) {
     if (!level) return nullptr;
     for (const auto& child : level->children())
         if (child->name().starts_with("Level")) return child.get();
     return nullptr;
+}
+
+engine::Node* LevelBar(HelperMethods* h) {
+    GameMenuManager* menus = h ? h->GetGameMenuManager() : nullptr;
+    return menus ? menus->node()->Find("SafeArea/GameTopBanner/LevelCompletionBar") : nullptr;
 }
 
 }  // namespace
@@ -109,7 +116,13 @@ engine::Routine PlayerPackageHandler::PlayPickupParticles(engine::Handle<HelperM
                                                           engine::Handle<engine::Node> packageRef) {
     HelperMethods* h = helpersRef.get();
     engine::Node* package = packageRef.get();
-    if (!h || !package || !packagePickupPS) co_return;
+    if (!h || !package || !packagePickupPS) {
+        // Nothing to fly to the bar: the package counts on it all the same, and at once.
+        engine::Node* bar = LevelBar(h);
+        if (auto* progress = bar ? bar->GetComponent<LevelCompletionBar>() : nullptr)
+            progress->AddPackageToProgressBar();
+        co_return;
+    }
     const glm::vec3 p = package->position();
     engine::Handle<engine::Node> effectNode = packagePickupPS->Instantiate(
         *scene(), h->GetLevelContainer(), {p.x, kPickupStartHeight, p.z},
@@ -119,9 +132,7 @@ engine::Routine PlayerPackageHandler::PlayPickupParticles(engine::Handle<HelperM
 
     // Everything reached through a handle may be gone after the wait.
     h = helpersRef.get();
-    GameMenuManager* menus = h ? h->GetGameMenuManager() : nullptr;
-    engine::Handle<engine::Node> bar =
-        menus ? menus->node()->Find("SafeArea/GameTopBanner/LevelCompletionBar") : nullptr;
+    engine::Handle<engine::Node> bar = LevelBar(h);
     CameraManager* cameraManager = h ? h->GetMainCamera() : nullptr;
     engine::Handle<engine::Camera> camera =
         cameraManager ? cameraManager->GetComponent<engine::Camera>() : nullptr;
@@ -189,15 +200,29 @@ engine::Routine PlayerPackageHandler::DeliverPackagesCoroutine() {
         engine::Node* house =
             housesNode ? housesNode->child(static_cast<std::size_t>(packagesDelivered)) : nullptr;
         engine::Handle<engine::Node> target = house ? house->FindChild("ThrowTarget") : nullptr;
+        // A street that runs out of houses, or a courier who stops short of the next one,
+        // can never finish the delivery; the level ends rather than leave him stranded.
         if (!target) {
             engine::Debug::Log("PlayerPackageHandler: no house " +
                                std::to_string(packagesDelivered) +
-                               " with a \"ThrowTarget\" under \"EndLevel/Houses\"; no delivery");
+                               " with a \"ThrowTarget\" under \"EndLevel/Houses\"");
+            EndLevel();
             co_return;
         }
+        glm::vec3 last = node()->position();
+        float still = 0.0f;
         while (node()->position().z < target->position().z - kHouseReach) {
             co_await engine::NextFrame{};
             if (!target) co_return;
+            const glm::vec3 now = node()->position();
+            still = now == last ? still + engine::Time::deltaTime() : 0.0f;
+            last = now;
+            if (still >= kStoppedSeconds) {
+                engine::Debug::Log("PlayerPackageHandler: the courier stopped short of house " +
+                                   std::to_string(packagesDelivered));
+                EndLevel();
+                co_return;
+            }
         }
         if (packagesHeld == 0) {
             EndLevel();

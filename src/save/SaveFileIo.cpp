@@ -1,15 +1,13 @@
 #include "save/SaveFileIo.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <system_error>
-
-#if __has_include(<unistd.h>)
-#include <unistd.h>
-#define PARCELHOP_HAVE_FSYNC 1
-#endif
 
 namespace fs = std::filesystem;
 
@@ -23,11 +21,7 @@ std::string Describe(const fs::path& path, const std::string& what, int err) {
 std::string TimeStamp() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
-#if defined(_WIN32)
-    localtime_s(&local, &now);
-#else
     localtime_r(&now, &local);
-#endif
     char text[32];
     std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
     return text;
@@ -39,43 +33,106 @@ bool Exists(const fs::path& path) {
     return fs::symlink_status(path, ec).type() != fs::file_type::not_found;
 }
 
+// Closes on every path out.
+struct Fd {
+    int fd = -1;
+    explicit Fd(int f) : fd(f) {}
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int Release() {
+        const int f = fd;
+        fd = -1;
+        return f;
+    }
+};
+
+bool WriteFully(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Whatever stands at the name goes first (a planted link included: it is removed, never
+// followed), then the name is made afresh; O_EXCL and O_NOFOLLOW refuse anything that
+// reappears there meanwhile.
+bool CreateFresh(const fs::path& path, Fd& out, std::string& error) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        error = Describe(path, "cannot replace", errno);
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = Describe(path, "cannot create", errno);
+        return false;
+    }
+    out.fd = fd;
+    return true;
+}
+
+// Writes, flushes to the disk and closes; without the flush a power cut after the rename can
+// leave the new name on an empty file.
+bool WriteAndSync(Fd& fd, const fs::path& path, const std::vector<std::uint8_t>& bytes,
+                  std::string& error) {
+    int err = 0;
+    if (!WriteFully(fd.fd, bytes.data(), bytes.size())) err = errno;
+    if (err == 0 && ::fsync(fd.fd) != 0) err = errno;
+    if (::close(fd.Release()) != 0 && err == 0) err = errno;
+    if (err != 0) {
+        error = Describe(path, "cannot write", err);
+        return false;
+    }
+    return true;
+}
+
+// The rename is only lasting once the folder's entry is on the disk too.
+void SyncFolder(const fs::path& file) {
+    const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    const Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.fd >= 0) ::fsync(fd.fd);
+}
+
+bool RenameOver(const fs::path& from, const fs::path& to, std::string& error) {
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        error =
+            "cannot rename " + from.string() + " to " + to.string() + ": " + std::strerror(errno);
+        ::unlink(from.c_str());
+        return false;
+    }
+    SyncFolder(to);
+    return true;
+}
+
+fs::path WithSuffix(const fs::path& path, const char* suffix) {
+    fs::path p = path;
+    p += suffix;
+    return p;
+}
+
+void RemoveUnlessFolder(const fs::path& path) {
+    std::error_code ec;
+    const auto type = fs::symlink_status(path, ec).type();
+    if (type != fs::file_type::not_found && type != fs::file_type::directory && !ec)
+        fs::remove(path, ec);
+}
+
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> ReadAll(const fs::path& path, std::uintmax_t maxBytes,
-                                                 std::string& error) {
-    std::FILE* f = std::fopen(path.string().c_str(), "rb");
-    if (!f) {
-        error = Describe(path, "cannot open", errno);
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t chunk[4096];
-    bool ok = true;
-    for (;;) {
-        const std::size_t n = std::fread(chunk, 1, sizeof chunk, f);
-        bytes.insert(bytes.end(), chunk, chunk + n);
-        if (bytes.size() > maxBytes) {
-            error = path.string() + " is larger than " + std::to_string(maxBytes) + " bytes";
-            ok = false;
-            break;
-        }
-        if (n < sizeof chunk) {
-            if (std::ferror(f)) {
-                error = Describe(path, "cannot read", errno);
-                ok = false;
-            }
-            break;
-        }
-    }
-    std::fclose(f);
-    if (!ok) return std::nullopt;
-    return bytes;
+ReadResult Read(const fs::path& path, std::uintmax_t maxBytes) {
+    return engine::ReadBoundedFile(path, maxBytes);
 }
 
 fs::path TemporaryPathFor(const fs::path& path) {
-    fs::path temp = path;
-    temp += ".tmp";
-    return temp;
+    return WithSuffix(path, ".tmp");
 }
 
 bool WriteReplacing(const fs::path& path, const std::vector<std::uint8_t>& bytes,
@@ -83,35 +140,43 @@ bool WriteReplacing(const fs::path& path, const std::vector<std::uint8_t>& bytes
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
     const fs::path temp = TemporaryPathFor(path);
-    std::FILE* f = std::fopen(temp.string().c_str(), "wb");
-    if (!f) {
-        error = Describe(temp, "cannot create", errno);
+    Fd fd(-1);
+    if (!CreateFresh(temp, fd, error)) return false;
+    if (!WriteAndSync(fd, temp, bytes, error)) {
+        ::unlink(temp.c_str());
         return false;
     }
-    int err = 0;
-    auto failed = [&err] {
-        if (err == 0) err = errno != 0 ? errno : EIO;
-    };
-    errno = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) failed();
-    if (std::fflush(f) != 0) failed();
-#ifdef PARCELHOP_HAVE_FSYNC
-    // Without this a power cut after the rename can leave the new name on an empty file.
-    if (::fsync(::fileno(f)) != 0) failed();
-#endif
-    if (std::fclose(f) != 0) failed();
-    if (err != 0) {
-        error = Describe(temp, "cannot write", err);
-        fs::remove(temp, ec);
+    return RenameOver(temp, path, error);
+}
+
+bool KeepBackup(const fs::path& path, const fs::path& backup, std::string& error) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(path, ec))) return true;
+    const fs::path temp = TemporaryPathFor(backup);
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) {
+        error = Describe(temp, "cannot replace", errno);
         return false;
     }
-    fs::rename(temp, path, ec);
-    if (ec) {
-        error = "cannot rename " + temp.string() + " to " + path.string() + ": " + ec.message();
-        fs::remove(temp, ec);
-        return false;
+    if (::link(path.c_str(), temp.c_str()) != 0) {
+        // No hard links here (some removable media): a copy of the bytes does the same.
+        const ReadResult current = Read(path, 1u << 24);
+        if (current.status != ReadResult::Status::ok) {
+            error = current.error;
+            return false;
+        }
+        Fd fd(-1);
+        if (!CreateFresh(temp, fd, error)) return false;
+        if (!WriteAndSync(fd, temp, current.bytes, error)) {
+            ::unlink(temp.c_str());
+            return false;
+        }
     }
-    return true;
+    return RenameOver(temp, backup, error);
+}
+
+void RemoveLeftovers(const fs::path& path, const fs::path& backup) {
+    RemoveUnlessFolder(TemporaryPathFor(path));
+    RemoveUnlessFolder(TemporaryPathFor(backup));
 }
 
 std::optional<fs::path> KeepAside(const fs::path& path, std::string& error) {

@@ -32,8 +32,10 @@ void TerrainCreator::LoadLevelTerrain() {
     for (const auto& handle : terrainTilesInThisSection) {
         const engine::Node* tile = handle.get();
         if (!tile) continue;
-        anyTile = true;
         const glm::vec3 p = tile->position();
+        // Past the int range rounding is undefined; no real tile lies there.
+        if (!(std::fabs(p.x) < 1e9f && std::fabs(p.z) < 1e9f)) continue;
+        anyTile = true;
         const std::int32_t x = engine::math::RoundToInt(p.x);
         const std::int32_t z = engine::math::RoundToInt(p.z);
         minX = std::min(minX, x);
@@ -44,6 +46,11 @@ void TerrainCreator::LoadLevelTerrain() {
     // Without tiles the bounds would stay inverted (and their difference overflow): there is
     // nothing to decorate.
     if (!anyTile) return;
+    if (DecorationArea(minX, maxX, minZ, maxZ) > kMaxDecorationArea) {
+        engine::Debug::Log("TerrainCreator: the terrain tiles of section " +
+                           std::to_string(sectionNum) + " span too wide an area to decorate");
+        return;
+    }
     const engine::Rect area{0.0f, 0.0f, static_cast<float>(maxX - minX),
                             static_cast<float>(maxZ - minZ)};
     const glm::vec2 offset{static_cast<float>(minX), static_cast<float>(minZ)};

@@ -35,6 +35,15 @@ class TerrainCreator : public engine::Component {
     static constexpr KindParameters kRocks{1.25f, 0.25f};
     static constexpr KindParameters kGrass{1.15f, 0.15f};
 
+    /// The largest area, in square units, that one section's decoration may cover: sampling
+    /// costs grow with the area, and real sections span a few dozen units.
+    static constexpr std::int64_t kMaxDecorationArea = 100 * 100;
+    /// The area of the rectangle that the decoration of tiles within these bounds covers.
+    static std::int64_t DecorationArea(std::int32_t minX, std::int32_t maxX, std::int32_t minZ,
+                                       std::int32_t maxZ) {
+        return (std::int64_t{maxX} - minX) * (std::int64_t{maxZ} - minZ);
+    }
+
     void Awake() override;
     /// Replaces the section's decoration: empties "TerrainContainer", then places trees, rocks
     /// and grass, each kind from its own seed.

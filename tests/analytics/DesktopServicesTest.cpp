@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -62,17 +67,71 @@ TEST(DesktopServices, EveryEventIsOneJsonLineWithTypedParameters) {
     EXPECT_EQ(lines[2]["params"][0]["value"], "Complete");
 }
 
-TEST(DesktopServices, AMissingOrBrokenFileIsAFailedFetchWithOneLine) {
-    for (const char* content :
-         {static_cast<const char*>(nullptr), "{\"load_level_array\": ", "[1, 2]"}) {
+TEST(DesktopServices, AMissingOrHostileFileIsAFailedFetchWithOneLine) {
+    // Deep enough to overflow a recursive parse, small enough to pass the size cap.
+    const std::string deep = std::string(30000, '[') + std::string(30000, ']');
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* line;
+    };
+    auto text = [](std::string content) {
+        return [content](const std::filesystem::path& p) { std::ofstream(p) << content; };
+    };
+    const std::vector<Case> cases = {
+        {"missing", [](const std::filesystem::path&) {}, "Remote config: no file at '"},
+        {"cut short", text("{\"load_level_array\": "), "Remote config: cannot read '"},
+        {"not an object", text("[1, 2]"), "Remote config: cannot read '"},
+        {"nested 30k deep", text("{\"k\": " + deep + "}"), "nested deeper than"},
+        {"too large", text("{\"k\": \"" + std::string(70000, 'x') + "\"}"), "larger than"},
+        {"a folder", [](const std::filesystem::path& p) { std::filesystem::create_directories(p); },
+         "not a plain file"},
+        {"a FIFO", [](const std::filesystem::path& p) { ::mkfifo(p.c_str(), 0600); },
+         "not a plain file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         Fixture f;
-        if (content) std::ofstream(f.dir.path() / "remote.json") << content;
+        c.make(f.dir.path() / "remote.json");
         engine::Debug::Capture log;
-        EXPECT_EQ(f.Fetch(), Client::FetchOutcome::Faulted);
-        EXPECT_EQ(log.lines().size(), 1u);
-        EXPECT_NE(log.lines()[0].find("Remote config: cannot read '"), std::string::npos);
+        EXPECT_EQ(f.Fetch(), Client::FetchOutcome::Faulted);  // returns: a FIFO does not block
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find(c.line), std::string::npos) << log.lines()[0];
         EXPECT_EQ(f.services.Info().lastFetchStatus, Client::LastFetchStatus::Failure);
         EXPECT_EQ(f.services.Info().failureReason, Client::FetchFailureReason::Error);
+    }
+}
+
+TEST(DesktopServices, NumbersPastEveryRangeReadAsNoNumber) {
+    Fixture f;
+    std::ofstream(f.dir.path() / "remote.json")
+        << R"({"big": 1e300, "small": -1e300, "int": 123456789012345678901234567890})";
+    EXPECT_EQ(f.Fetch(), Client::FetchOutcome::Completed);
+    f.Activate();
+    EXPECT_EQ(f.services.GetInt64("big"), 0);
+    EXPECT_EQ(f.services.GetInt64("small"), 0);
+    EXPECT_DOUBLE_EQ(f.services.GetDouble("big"), 1e300);
+    EXPECT_EQ(f.services.GetInt64("int"), 0);
+}
+
+TEST(DesktopServices, TheEventsFileIsAPlainFileAndAFailedWriteIsNoticedOnce) {
+    Fixture f;
+    const auto events = f.dir.path() / "analytics.jsonl";
+    const auto victim = f.dir.path() / "victim.txt";
+    std::ofstream(victim) << "keep";
+    std::filesystem::create_symlink(victim, events);
+    engine::Debug::Capture log;
+    f.services.LogEvent("a", {});
+    f.services.LogEvent("b", {});
+    EXPECT_EQ(log.Count("Analytics: cannot write"), 1u);
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+
+    Fixture full;  // a write that fails is noticed, not silently lost
+    if (std::filesystem::exists("/dev/full")) {
+        DesktopServices s{"/dev/full", full.dir.path() / "remote.json"};
+        s.LogEvent("a", {});
+        EXPECT_EQ(log.Count("Analytics: cannot write"), 2u);
     }
 }
 

@@ -9,6 +9,8 @@
 #include "level/LevelSaveLoad.h"
 #include "menus/GameMenuManager.h"
 #include "menus/LoadingScreenManager.h"
+#include "menus/MessageMenuManager.h"
+#include "menus/StartLevelMenuManager.h"
 #include "save/GameValues.h"
 #include "save/LoadSaveGame.h"
 #include "support/GameScene.h"
@@ -79,6 +81,7 @@ TEST(GameManager, ANewInstallSavesLevelOneAndLoadsItOnceTheRemoteWaitRunsOut) {
     engine::Debug::Capture log;
     GameScene g(dir.path());
     g.Frames(1);
+    LoadSaveGame::WaitForWrites();
     EXPECT_TRUE(std::filesystem::exists(LoadSaveGame::SaveFilePath()));
     EXPECT_EQ(log.Count("Saved game: NewInstall"), 1u);
     EXPECT_TRUE(VolatileGameValues::playerDataLoaded);
@@ -187,10 +190,11 @@ TEST(GameManager, ARestartRebuildsTheSameLevelAndLeavesTheSaveAlone) {
     g.RunUntil(3.5);
     engine::Handle<engine::Node> before = g.TopLevel();
     ASSERT_TRUE(before);
+    LoadSaveGame::WaitForWrites();
     const std::string saved = FileBytes(LoadSaveGame::SaveFilePath());
     auto* menus = g.On<GameMenuManager>("OverlayCanvas");
     menus->PlayerGameSwipe();
-    EXPECT_FALSE(menus->startMenuShown);
+    EXPECT_FALSE(menus->startMenu()->menuShowing);
 
     g.game->GoToNextLevel(false);
     LoadingScreenManager* loading = Loading(g);
@@ -201,10 +205,11 @@ TEST(GameManager, ARestartRebuildsTheSameLevelAndLeavesTheSaveAlone) {
     EXPECT_FALSE(before);
     ASSERT_NE(g.TopLevel(), nullptr);
     EXPECT_EQ(g.TopLevel()->name(), "Level1");
-    EXPECT_TRUE(menus->startMenuShown);
+    EXPECT_TRUE(menus->startMenu()->menuShowing);
     g.RunUntil(8.0);
     EXPECT_FALSE(loading->shown());
     EXPECT_EQ(g.game->levelNumber, 1);
+    LoadSaveGame::WaitForWrites();
     EXPECT_EQ(FileBytes(LoadSaveGame::SaveFilePath()), saved);
 }
 
@@ -223,7 +228,7 @@ TEST(GameManager, MovingOnSavesTheLevelAndPastTheLastTheOldLevelStaysAndTheRateM
     EXPECT_EQ(g.game->levelNumber, 2);
     EXPECT_EQ(LoadSaveGame::LoadGameData()->savedLevelNumber, 2);
     auto* menus = g.On<GameMenuManager>("OverlayCanvas");
-    EXPECT_FALSE(menus->messageMenuShown);
+    EXPECT_FALSE(menus->messageMenu()->isOpen());
 
     engine::Handle<engine::Node> standing = g.TopLevel();
     g.game->GoToNextLevel(true);
@@ -231,8 +236,8 @@ TEST(GameManager, MovingOnSavesTheLevelAndPastTheLastTheOldLevelStaysAndTheRateM
     EXPECT_TRUE(standing);
     EXPECT_EQ(g.TopLevel(), standing.get());
     EXPECT_TRUE(g.game->walkableTiles.empty());
-    EXPECT_TRUE(menus->messageMenuShown);
-    EXPECT_EQ(menus->messageMenuMessage, MessageMenuMessage::Rate);
+    EXPECT_TRUE(menus->messageMenu()->isOpen());
+    EXPECT_EQ(menus->messageMenu()->message(), MessageMenuMessage::Rate);
     EXPECT_EQ(g.game->levelNumber, 3);
     EXPECT_EQ(LoadSaveGame::LoadGameData()->savedLevelNumber, 3);
     EXPECT_FALSE(Loading(g)->shown());

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "engine/core/Debug.h"
 #include "level/LevelAssetFile.h"
+#include "support/GameScene.h"
 
 namespace {
 
@@ -59,6 +65,27 @@ std::string Asset(const std::string& third) {
     ]})";
 }
 
+// A valid head (the top-level container and a section, records 1 and 2) followed by `count`
+// records made by `record(i)`, where i counts from 0 and the first record made is number 3.
+std::string Many(std::size_t count, const std::function<std::string(std::size_t)>& record) {
+    std::string text = R"({"levelObjectList": [{"levelObjectType": 11, "name": "Level1"},)"
+                       R"({"levelObjectType": 8, "parentReferenceID": 1, "name": "Section"})";
+    for (std::size_t i = 0; i < count; ++i)
+        text += "," + record(i);
+    return text + "]}";
+}
+
+std::string Chain(std::size_t length) {
+    return Many(length, [](std::size_t i) {
+        return R"({"name": "Link", "parentReferenceID": )" + std::to_string(i + 2) + "}";
+    });
+}
+
+std::string TerrainAt(float x, float z) {
+    return R"({"levelObjectType": 2, "parentReferenceID": 2, "tagName": "TerrainTile", "position": [)" +
+           std::to_string(x) + ", 0, " + std::to_string(z) + "]}";
+}
+
 }  // namespace
 
 TEST(LevelAssetFile, EveryFieldSurvivesTheRoundTrip) {
@@ -105,7 +132,7 @@ TEST(LevelAssetFile, EachFaultLogsOneLineNamingFileAndRecordAndRefusesTheAsset) 
         {Asset(R"({"name": "Sw", "levelObjectType": 4, "switchRotReferences": [-2]})"),
          "record 3 ('Sw')"},
         // Unknown enumeration values.
-        {Asset(R"({"name": "Tile", "levelObjectType": 12})"), "record 3 ('Tile')"},
+        {Asset(R"({"name": "Tile", "levelObjectType": 15})"), "record 3 ('Tile')"},
         {Asset(R"({"name": "Tile", "interactiveColor": 5})"), "record 3 ('Tile')"},
         {Asset(R"({"name": "Tile", "coasterPathType": 8})"), "record 3 ('Tile')"},
         {Asset(R"({"name": "Tile", "bridgeType": 3})"), "record 3 ('Tile')"},
@@ -149,4 +176,82 @@ TEST(LevelAssetFile, AMissingFileIsRefusedWithOneLine) {
     EXPECT_FALSE(LevelAssetFile::Read("/nonexistent/dir/level99.json"));
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].find("level99.json"), std::string::npos);
+}
+
+TEST(LevelAssetFile, SmallHostileAssetsAreRefusedWithOneLineEachAndRealLimitsPass) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* mentions;  // empty: the asset is accepted
+    };
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const Case cases[] = {
+        {"a place past the int range", Asset(R"({"name": "Far", "position": [3e9, 0, 0]})"),
+         "record 3 ('Far'): 'position' lies farther than 10000"},
+        {"a switch target far off",
+         Asset(R"({"name": "Sw", "levelObjectType": 4, "object2movePositions": [[0, 0, -1e20]]})"),
+         "'object2movePositions' lies farther than 10000"},
+        {"a zero scale", Asset(R"({"name": "Flat", "scale": [1, 0, 1]})"),
+         "'scale' must lie between 0.001 and 1000"},
+        {"a huge scale", Asset(R"({"name": "Big", "scale": [1, 1, -1e6]})"), "'scale'"},
+        {"terrain tiles 5000 apart",
+         Many(2, [](std::size_t i) { return TerrainAt(i * 5000.0f, i * 5000.0f); }),
+         "record 2 ('Section'): its terrain tiles span more than 10000 square units"},
+        {"a parent chain 65 deep", Chain(63), "record 65 ('Link'): lies deeper than 64 parents"},
+        {"a parent chain 100k deep", Chain(100000), "more than 5000 records"},
+        {"a million empty records", Many(1000000, [](std::size_t) { return "{}"; }),
+         "more than 5000 records"},
+        {"100k walk tiles",
+         Many(100000,
+              [](std::size_t) { return R"({"levelObjectType": 1, "parentReferenceID": 2})"; }),
+         "more than 5000 records"},
+        {"a value nested 100k deep", Asset(R"({"name": )" + deep + "}"), "nested deeper than 8"},
+        {"a million numbers as records", Many(1000000, [](std::size_t) { return "0"; }),
+         "more than 5000 records"},
+        // The limits themselves are allowed.
+        {"a chain 64 deep", Chain(62), ""},
+        {"places at the limit",
+         Asset(
+             R"({"name": "Edge", "position": [10000, -10000, 10000], "scale": [0.001, 1000, -1]})"),
+         ""},
+        {"terrain 100 x 100",
+         Many(2, [](std::size_t i) { return TerrainAt(i * 100.0f, i * 100.0f); }), ""},
+        {"5000 records", Many(4998, [](std::size_t) { return R"({"parentReferenceID": 2})"; }), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Debug::Capture log;
+        const auto level = LevelAssetFile::Parse(c.text, "hostile.json");
+        if (*c.mentions == '\0') {
+            EXPECT_TRUE(level);
+            EXPECT_EQ(log.lines().size(), 0u) << log.lines()[0];
+            continue;
+        }
+        EXPECT_FALSE(level);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find("Level asset 'hostile.json'"), std::string::npos);
+        EXPECT_NE(log.lines()[0].find(c.mentions), std::string::npos) << log.lines()[0];
+    }
+}
+
+TEST(LevelAssetFile, OnlyAPlainFileOfBoundedSizeIsReadAndNothingBlocks) {
+    testing_support::TempDir dir;
+    const auto big = dir.path() / "big.json";
+    std::ofstream(big) << std::string(LevelAssetFile::kMaxFileBytes + 1, ' ');
+    std::filesystem::create_directories(dir.path() / "folder.json");
+    ASSERT_EQ(::mkfifo((dir.path() / "fifo.json").c_str(), 0600), 0);
+    const std::pair<const char*, const char*> cases[] = {
+        {"big.json", "larger than 4194304 bytes"},
+        {"folder.json", "not a plain file"},
+        {"fifo.json", "not a plain file"},
+        {"missing.json", "no such file"},
+    };
+    for (const auto& [file, mentions] : cases) {
+        SCOPED_TRACE(file);
+        engine::Debug::Capture log;
+        EXPECT_FALSE(LevelAssetFile::Read(dir.path() / file));
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find(std::string("'") + file + "'"), std::string::npos);
+        EXPECT_NE(log.lines()[0].find(mentions), std::string::npos) << log.lines()[0];
+    }
 }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/core/Debug.h"
 #include "engine/math/Euler.h"
@@ -271,6 +274,72 @@ TEST(LevelOrders, ABrokenAssetLeavesItsSlotEmptyAndTheLevelAbsent) {
     EXPECT_FALSE(s.LoadInFrame(1));
     EXPECT_TRUE(s.LoadInFrame(2));
     std::filesystem::remove_all(dir);
+}
+
+TEST(LevelOrders, ASlotNamesOnlyAPlainFileInsideTheLevelsFolder) {
+    const auto root = std::filesystem::temp_directory_path() / "parcelhop-orders-hostile";
+    const auto dir = root / "levels";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(dir / "sub");
+    const char* level = R"({"levelObjectList": [{"levelObjectType": 11, "name": "Level1"}]})";
+    std::ofstream(dir / "sub" / "inner.json") << level;
+    std::ofstream(root / "outside.json") << level;
+    std::filesystem::create_directories(dir / "folder.json");
+    struct Case {
+        std::string slot;
+        bool loads;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"sub/inner.json", true, ""},
+        {"sub/../sub/inner.json", true, ""},
+        {"../outside.json", false, "not a file in the levels folder"},
+        {"sub/../../outside.json", false, "not a file in the levels folder"},
+        {(root / "outside.json").string(), false, "not a file in the levels folder"},
+        {"/dev/zero", false, "not a file in the levels folder"},
+        {"", false, "not a file in the levels folder"},
+        {"sub/", false, "not a file in the levels folder"},
+        {"folder.json", false, "not a plain file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        std::ofstream(dir / "orders.json")
+            << R"({"loadGameLevels0": [")" << c.slot << R"("], "loadGameLevels1": []})";
+        engine::Debug::Capture log;
+        const LevelOrders orders = LevelOrders::Load(dir);
+        ASSERT_EQ(orders.loadGameLevels0.size(), 1u);
+        EXPECT_EQ(static_cast<bool>(orders.loadGameLevels0[0]), c.loads);
+        EXPECT_EQ(log.lines().size(), c.loads ? 0u : 1u);
+        if (!c.loads && !log.lines().empty()) {
+            EXPECT_NE(log.lines()[0].find(c.mentions), std::string::npos) << log.lines()[0];
+        }
+    }
+
+    // The orders file itself: a plain file, small and shallow.
+    const std::pair<std::function<void()>, const char*> broken[] = {
+        {[&] { std::ofstream(dir / "orders.json") << std::string(100000, ' ') << "{}"; },
+         "larger than"},
+        {[&] {
+             std::ofstream(dir / "orders.json")
+                 << R"({"loadGameLevels0": )" << std::string(1000, '[') << std::string(1000, ']')
+                 << "}";
+         },
+         "nested too deep"},
+        {[&] {
+             std::filesystem::remove(dir / "orders.json");
+             ::mkfifo((dir / "orders.json").c_str(), 0600);
+         },
+         "not a plain file"},
+    };
+    for (const auto& [make, mentions] : broken) {
+        make();
+        engine::Debug::Capture log;
+        const LevelOrders orders = LevelOrders::Load(dir);
+        EXPECT_TRUE(orders.loadGameLevels0.empty());
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find(mentions), std::string::npos) << log.lines()[0];
+    }
+    std::filesystem::remove_all(root);
 }
 
 TEST(LevelOrders, TheShippedLevelsLoad) {

@@ -10,6 +10,7 @@
 #include "objects/BridgeController.h"
 #include "objects/GateController.h"
 #include "objects/PaintCanController.h"
+#include "objects/SeagullController.h"
 #include "objects/SwitchController.h"
 #include "player/PlayerController.h"
 #include "support/LevelScene.h"
@@ -38,7 +39,7 @@ struct HandBuilt {
 
 // Every kind of level object: a top-level container, two sections, tiles, grass, the three
 // bridge shapes, a switch that moves one piece and turns another, a gate, a paint can, a
-// package, a coaster piece and the end piece.
+// package, a coaster piece, scenery and the end piece.
 Node* BuildEveryKind(LevelScene& s) {
     HandBuilt h{s};
     Node* top = h.Make("container", s.level, "Level7", {0, 0, 0});
@@ -73,6 +74,9 @@ Node* BuildEveryKind(LevelScene& s) {
     coaster->GetComponent<CoasterController>()->coasterPathType = CoasterPathType::loop0;
     Node* next = h.Make("section", top, "Section1", {0, 0, 15});
     next->GetComponent<TerrainCreator>()->terrainSeed = {1, 2, 3};
+    h.Make("waterTile", next, "Water", {-1, 0, 15});
+    h.Make("seagull", next, "Gull", {1, 0.3f, 15}, 45.0f);
+    h.Make("windmill", next, "Mill", {2, 0.1f, 16});
     h.Make("endLevel", top, "EndLevel", {0, 0, 20});
     return top;
 }
@@ -135,7 +139,7 @@ TEST(SaveLevel, CaptureThenLoadGivesBackTheBoardWithItsSettingsAndSwitchLinks) {
 
     // Records in pre-order, ids = position + 1, parents by id; the player is unmarked.
     const auto& list = asset->levelObjectList;
-    ASSERT_EQ(list.size(), 18u);
+    ASSERT_EQ(list.size(), 21u);
     EXPECT_EQ(list[0].name, "Level7");
     EXPECT_EQ(list[0].parentReferenceID, 0);
     EXPECT_EQ(list[0].playerColor, InteractiveColors::purple);
@@ -182,6 +186,10 @@ TEST(SaveLevel, CaptureThenLoadGivesBackTheBoardWithItsSettingsAndSwitchLinks) {
               CoasterPathType::loop0);
     EXPECT_EQ(Find(loaded, "Section1")->GetComponent<TerrainCreator>()->terrainSeed,
               (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(list[17].levelObjectType, LevelObjectType::waterTile);
+    EXPECT_EQ(list[18].levelObjectType, LevelObjectType::seagull);
+    EXPECT_EQ(list[19].levelObjectType, LevelObjectType::windmill);
+    EXPECT_GT(Find(loaded, "Gull")->GetComponent<SeagullController>()->delayAnimTime, 0.0f);
 
     // Capturing the loaded board again gives the same records, switch links included.
     player.loader->levelNumberToSave = 1;

@@ -1,17 +1,23 @@
 #include <gtest/gtest.h>
 
 #include "content/PrefabRegistry.h"
+#include "content/screens/Screens.h"
 #include "engine/core/Scene.h"
 #include "engine/render/ParticleSystem.h"
 #include "flow/HelperMethods.h"
+#include "menus/EndLevelMenu.h"
 #include "menus/GameMenuManager.h"
 #include "menus/GameTopBannerManager.h"
 #include "menus/LoadingScreenManager.h"
+#include "menus/MessageMenuManager.h"
+#include "menus/PauseMenuManager.h"
+#include "menus/StartLevelMenuManager.h"
 
 namespace {
 
 constexpr float kDt = 0.125f;
 
+// The overlay as the game builds it, over an otherwise empty scene.
 struct Fixture {
     engine::Scene scene;
     GameMenuManager* menus;
@@ -21,20 +27,13 @@ struct Fixture {
     engine::Node* pause;
 
     Fixture() {
-        engine::Node* overlay = scene.CreateNode("OverlayCanvas");
-        engine::Node* top =
-            scene.CreateNode("GameTopBanner", scene.CreateNode("SafeArea", overlay));
-        bar = scene.CreateNode("LevelCompletionBar", top);
-        coins = scene.CreateNode("Coins", top);
-        pause = scene.CreateNode("Pause", top);
-        banner = top->AddComponent<GameTopBannerManager>();
-        engine::Node* loading = scene.CreateNode("LoadingScreen", overlay);
-        scene.CreateNode("Images", loading);
-        scene.CreateNode("Loading", loading);
-        loading->AddComponent<LoadingScreenManager>();
-        menus = overlay->AddComponent<GameMenuManager>();
-        menus->gameTopBanner = top;
-        menus->loadingScreen = loading;
+        scene.CreateNode("RuntimeScripts")->AddComponent<HelperMethods>();
+        content::screens::BuildOverlay(scene);
+        menus = scene.FindRoot("OverlayCanvas")->GetComponent<GameMenuManager>();
+        banner = menus->banner();
+        coins = banner->coinsDisplay.get();
+        bar = banner->levelCompletionBar.get();
+        pause = banner->pauseButton.get();
         scene.RunFrame(kDt);
     }
     void Frames(int n) {
@@ -42,7 +41,7 @@ struct Fixture {
             scene.RunFrame(kDt);
     }
     std::vector<bool> Banner() const {
-        return {coins->activeSelf(), !banner->coinsOverrideSorting, bar->activeSelf(),
+        return {coins->activeSelf(), !banner->coinsInFront(), bar->activeSelf(),
                 pause->activeSelf()};
     }
 };
@@ -58,22 +57,22 @@ TEST(GameMenuManager, TheBannerFollowsTheLevelsMoments) {
     EXPECT_EQ(f.Banner(), (B{true, true, true, false}));
     f.menus->ShowEndLevel(true, 3);
     f.Frames(7);
-    EXPECT_FALSE(f.menus->endLevelMenuShown);
+    EXPECT_FALSE(f.menus->endLevel()->isOpen());
     EXPECT_EQ(f.Banner(), (B{true, true, true, false}));
     f.Frames(1);  // one second after the level ended
-    EXPECT_TRUE(f.menus->endLevelMenuShown);
+    EXPECT_TRUE(f.menus->endLevel()->isOpen());
     EXPECT_EQ(f.Banner(), (B{true, false, false, false}));
-    EXPECT_EQ(f.banner->coinsSortingOrder, 50);
+    EXPECT_TRUE(f.banner->coinsInFront());
 
     f.menus->ShowEndLevel(false, 0);  // closes at once, banner untouched
-    EXPECT_FALSE(f.menus->endLevelMenuShown);
+    EXPECT_FALSE(f.menus->endLevel()->isOpen());
     EXPECT_EQ(f.Banner(), (B{true, false, false, false}));
     f.menus->ShowStartLevel();
-    EXPECT_TRUE(f.menus->startMenuShown);
+    EXPECT_TRUE(f.menus->startMenu()->menuShowing);
     EXPECT_EQ(f.Banner(), (B{true, true, true, true}));
-    EXPECT_EQ(f.banner->coinsSortingOrder, 0);
+    EXPECT_FALSE(f.banner->coinsInFront());
     f.menus->PlayerGameSwipe();
-    EXPECT_FALSE(f.menus->startMenuShown);
+    EXPECT_FALSE(f.menus->startMenu()->menuShowing);
 }
 
 TEST(GameMenuManager, TheLoadingScreenFadesOverHalfASecondPerLayer) {
@@ -88,12 +87,12 @@ TEST(GameMenuManager, TheLoadingScreenFadesOverHalfASecondPerLayer) {
     EXPECT_FALSE(loading->shown());
 
     f.menus->ShowMessageMenu(MessageMenuMessage::Rate);
-    EXPECT_TRUE(f.menus->messageMenuShown);
-    EXPECT_EQ(f.menus->messageMenuMessage, MessageMenuMessage::Rate);
+    EXPECT_TRUE(f.menus->messageMenu()->isOpen());
+    EXPECT_EQ(f.menus->messageMenu()->message(), MessageMenuMessage::Rate);
     f.menus->GameButtonPress("Unknown");
-    EXPECT_FALSE(f.menus->pauseMenuShown);
+    EXPECT_FALSE(f.menus->pauseMenu()->isOpen());
     f.menus->GameButtonPress("PauseMenu");
-    EXPECT_TRUE(f.menus->pauseMenuShown);
+    EXPECT_TRUE(f.menus->pauseMenu()->isOpen());
 }
 
 TEST(GameMenuManager, TheEndOfALevelReplaysTheLighthouseThenOpensTheMenuASecondLater) {
@@ -110,7 +109,8 @@ TEST(GameMenuManager, TheEndOfALevelReplaysTheLighthouseThenOpensTheMenuASecondL
                 effects.push_back(fx->GetComponent<engine::ParticleSystem>());
             ASSERT_FALSE(effects.empty());
         }
-        auto* menus = scene.CreateNode("OverlayCanvas")->AddComponent<GameMenuManager>();
+        content::screens::BuildOverlay(scene);
+        auto* menus = scene.FindRoot("OverlayCanvas")->GetComponent<GameMenuManager>();
         scene.RunFrame(kDt);
         for (auto* ps : effects)
             EXPECT_FALSE(ps->isPlaying());
@@ -119,8 +119,8 @@ TEST(GameMenuManager, TheEndOfALevelReplaysTheLighthouseThenOpensTheMenuASecondL
             EXPECT_TRUE(ps->isPlaying());
         for (int i = 0; i < 7; ++i)
             scene.RunFrame(kDt);
-        EXPECT_FALSE(menus->endLevelMenuShown);
+        EXPECT_FALSE(menus->endLevel()->isOpen());
         scene.RunFrame(kDt);
-        EXPECT_TRUE(menus->endLevelMenuShown) << withStreet;
+        EXPECT_TRUE(menus->endLevel()->isOpen()) << withStreet;
     }
 }

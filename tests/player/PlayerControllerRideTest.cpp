@@ -311,6 +311,31 @@ TEST(CoasterRide, TheRideIntoTheStreetWalksOnAndDeliversToTheEndOfTheLevel) {
     EXPECT_FLOAT_EQ(f.camera->camOffset.z, -19.0f);
 }
 
+// A sideways walk onto the start tile rides into the street too, and from there he walks
+// forward (+z), not on in the direction of the last swipe, which would strand him on the first
+// street tile with no control and no pause button.
+TEST(CoasterRide, AfterASidewaysWalkOntoTheTrackTheStreetIsStillWalkedForward) {
+    Fixture f;
+    engine::Node* piece = StraightPiece(f.scene, f.top, {0, 0, 0}, 4.0f);
+    engine::Node* end = f.prefabs.Get("endLevel")->Instantiate(f.scene, f.top);
+    end->SetName("EndLevel");
+    end->SetPosition({0, 0, 5});
+    f.Sections({{}, {}, {{-2, 0, 0}, {-1, 0, 0}}, {}}, {piece});
+    for (const auto& tile : end->FindChild("Street")->children())
+        f.game->walkableTiles[3].emplace_back(tile.get());
+    f.game->activeSection = 2;
+    f.player->SetPosition({-2, 0, 0});
+    f.courier->RequestedTouchDirection({1, 0, 0});
+    f.Frames(70);  // two tiles and most of the ride
+    EXPECT_EQ(f.game->activeSection, 3);
+    f.Frames(60);
+    EXPECT_EQ(f.courier->playerMoveDir, glm::vec3(0, 0, 1));
+    const float houseZ = end->Find("Houses")->child(0)->FindChild("ThrowTarget")->position().z;
+    f.Frames(120);
+    EXPECT_EQ(f.courier->animatorState(), "Dance") << "z " << f.player->position().z;
+    EXPECT_NEAR(f.player->position().z, houseZ - 3.0f, 0.1f);
+}
+
 TEST(CoasterRide, TheRideIntoTheLastSectionEndsTheLevel) {
     Fixture f;
     engine::Node* piece = StraightPiece(f.scene, f.top, {0, 0, 0}, 4.0f);

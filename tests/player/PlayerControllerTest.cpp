@@ -11,7 +11,9 @@
 #include "flow/GameManager.h"
 #include "flow/HelperMethods.h"
 #include "level/CoasterController.h"
+#include "objects/GateController.h"
 #include "objects/PackageController.h"
+#include "objects/PaintCanController.h"
 #include "player/PlayerPackageHandler.h"
 
 namespace {
@@ -144,23 +146,59 @@ TEST(PlayerController, TheEleventhPassOfAFrameStopsTheWalkWithALogLineAndItGoesO
     EXPECT_EQ(log.Count("10 loops in PlayerController.Update"), 2u);
 }
 
-TEST(PlayerController, OnlyTheFirstObjectAlongAFramesPathActsAndTheLastStretchStillCounts) {
-    Fixture f;
-    f.Row(1, 3);
-    engine::Node* first = f.Package({0, 0, 1});
-    engine::Node* second = f.Package({0, 0, 2});
-    engine::Node* last = f.Package({0, 0, 3});
-    f.Frames(1);
-    f.player->playerMaxSpeed = 10.0f;
-    f.player->RequestedTouchDirection({0, 0, 1});
-    f.Frames(1, 0.25f);  // 0 to 2.5: both of the first two lie on the way
-    EXPECT_TRUE(first->GetComponent<PackageController>()->packagePickedUp);
-    EXPECT_FALSE(second->GetComponent<PackageController>()->packagePickedUp);
-    f.Frames(1, 0.25f);  // 2.5 to 3, where the walk stops
-    EXPECT_EQ(f.At(), vec3(0, 0, 3));
-    EXPECT_TRUE(last->GetComponent<PackageController>()->packagePickedUp);
-    EXPECT_EQ(f.player->GetComponent<PlayerPackageHandler>()->packagesHeld, 2);
-    EXPECT_EQ(last->localPosition(), vec3(0, 0.25f, 0));
+// A long frame (a stall of a third of a second) crosses several objects: each acts, in the
+// order he meets them, and a gate of another colour turns him back before the rest.
+TEST(PlayerController, EveryObjectAlongALongFrameActsInOrderUntilAGateTurnsHimBack) {
+    {
+        Fixture f;
+        f.Row(1, 3);
+        engine::Node* first = f.Package({0, 0, 1});
+        engine::Node* second = f.Package({0, 0, 2});
+        engine::Node* last = f.Package({0, 0, 3});
+        f.Frames(1);
+        f.player->playerMaxSpeed = 10.0f;
+        f.player->RequestedTouchDirection({0, 0, 1});
+        f.Frames(1, 0.25f);  // 0 to 2.5: the first two lie on the way
+        EXPECT_TRUE(first->GetComponent<PackageController>()->packagePickedUp);
+        EXPECT_TRUE(second->GetComponent<PackageController>()->packagePickedUp);
+        EXPECT_EQ(second->localPosition(), vec3(0, 0.25f, 0)) << "picked up second";
+        f.Frames(1, 0.25f);  // 2.5 to 3, where the walk stops: the last stretch counts too
+        EXPECT_EQ(f.At(), vec3(0, 0, 3));
+        EXPECT_TRUE(last->GetComponent<PackageController>()->packagePickedUp);
+        EXPECT_EQ(f.player->GetComponent<PlayerPackageHandler>()->packagesHeld, 3);
+    }
+    struct Case {
+        const char* what;
+        InteractiveColors gate;
+        bool passes;
+    };
+    // A red can before the gate: the can acts first, so a red gate opens and an orange one
+    // does not.
+    for (const Case c : {Case{"red gate", InteractiveColors::red, true},
+                         Case{"orange gate", InteractiveColors::orange, false}}) {
+        Fixture f;
+        f.Row(1, 4);
+        engine::Node* can = f.prefabs.Get("paintCan")->Instantiate(f.scene, f.board);
+        can->SetPosition({0, 0, 1});
+        can->GetComponent<PaintCanController>()->paintCanColor = InteractiveColors::red;
+        engine::Node* gate = f.prefabs.Get("gate")->Instantiate(f.scene, f.board);
+        gate->SetPosition({0, 0, 2});
+        gate->GetComponent<GateController>()->gateColor = c.gate;
+        engine::Node* package = f.Package({0, 0, 3});
+        f.Frames(1);
+        f.player->playerMaxSpeed = 10.0f;
+        f.player->RequestedTouchDirection({0, 0, 1});
+        f.Frames(1, 1.0f / 3.0f);  // 0 to 3.33: can, gate and package on the way
+        EXPECT_EQ(f.player->playerColor, InteractiveColors::red) << c.what;
+        EXPECT_EQ(package->GetComponent<PackageController>()->packagePickedUp, c.passes) << c.what;
+        f.Frames(60);
+        if (c.passes) {
+            EXPECT_EQ(f.At(), vec3(0, 0, 4)) << c.what;
+        } else {
+            EXPECT_EQ(f.At(), vec3(0, 0, 1)) << c.what << ": back in front of the gate";
+        }
+        EXPECT_EQ(f.player->animatorState(), "Idle") << c.what;
+    }
 }
 
 TEST(PlayerController, TheHopBackFollowsItsArcAndLandsIdleOnItsTarget) {

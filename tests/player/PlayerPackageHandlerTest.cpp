@@ -125,6 +125,22 @@ TEST(PlayerPackageHandler, PickUpsStackOnTheBackAndAdvanceTheBarOncePerPackage) 
     EXPECT_EQ(f.bar->displayProgress, 30.0f);
 }
 
+// Whether its burst flies to the bar, cannot fly (no camera) or never starts (no effect), a
+// package moves the bar exactly once.
+TEST(PlayerPackageHandler, APackageCountsOnceOnTheBarWhateverBecomesOfItsBurst) {
+    enum class Burst { flies, noCamera, noEffect };
+    for (const Burst b : {Burst::flies, Burst::noCamera, Burst::noEffect}) {
+        Fixture f;
+        if (b == Burst::noCamera) f.scene.Destroy(f.camera->node());
+        if (b == Burst::noEffect) f.handler->packagePickupPS = nullptr;
+        f.Frames(1);
+        f.handler->MovePackageToPlayer(f.Package({0, 0, 2}));
+        f.handler->MovePackageToPlayer(f.Package({1, 0, 2}));
+        f.Frames(150);
+        EXPECT_EQ(f.bar->actualProgress, 20.0f) << int(b);
+    }
+}
+
 TEST(PlayerPackageHandler, TheBurstFliesToTheBarOnTheScreen) {
     Fixture f;
     f.handler->MovePackageToPlayer(f.Package({0, 0, 2}));
@@ -224,7 +240,7 @@ TEST(PlayerPackageHandler, WithNothingToDeliverTheLevelEndsAtTheFirstHouse) {
     Fixture f;
     f.handler->StartRoutine(f.handler->DeliverPackagesCoroutine());
     f.WalkTo(f.Target(0)->position().z - 3.1f);
-    f.Frames(130);
+    f.Frames(10);  // a pause shorter than a stop
     EXPECT_FLOAT_EQ(f.camera->camOffset.z, 0.0f);
     f.WalkTo(f.Target(0)->position().z - 3.0f);
     f.Frames(130);
@@ -232,15 +248,40 @@ TEST(PlayerPackageHandler, WithNothingToDeliverTheLevelEndsAtTheFirstHouse) {
     EXPECT_FLOAT_EQ(f.camera->camOffset.z, -19.0f);
 }
 
-TEST(PlayerPackageHandler, ALevelWithoutAStreetLogsAndDeliversNothing) {
-    Fixture f(false);
-    f.handler->MovePackageToPlayer(f.Package({0, 0, 1}));
-    engine::Debug::Capture log;
-    f.handler->StartRoutine(f.handler->DeliverPackagesCoroutine());
-    f.WalkTo(40.0f);
-    EXPECT_TRUE(log.Contains("no house 0"));
-    EXPECT_EQ(f.handler->packagesHeld, 1);
-    EXPECT_FLOAT_EQ(f.camera->camOffset.z, 0.0f);
+// A delivery that cannot finish ends the level instead of leaving the courier stranded: a
+// level without a street, a street with too few houses, a courier who stops short of a house.
+TEST(PlayerPackageHandler, ADeliveryThatCannotFinishEndsTheLevel) {
+    enum class Fault { noStreet, oneHouse, stopsShort };
+    struct Case {
+        Fault fault;
+        const char* log;
+        int delivered;
+    };
+    for (const Case c :
+         {Case{Fault::noStreet, "no house 0", 0}, Case{Fault::oneHouse, "no house 1", 1},
+          Case{Fault::stopsShort, "stopped short of house 0", 0}}) {
+        Fixture f(c.fault != Fault::noStreet);
+        if (c.fault == Fault::oneHouse) {
+            while (f.houses->childCount() > 1)
+                f.houses->child(1)->SetParent(nullptr);
+        }
+        f.handler->MovePackageToPlayer(f.Package({0, 0, 1}));
+        f.handler->MovePackageToPlayer(f.Package({0, 0, 2}));
+        engine::Debug::Capture log;
+        f.handler->StartRoutine(f.handler->DeliverPackagesCoroutine());
+        if (c.fault == Fault::stopsShort) {
+            f.WalkTo(f.Target(0)->position().z - 3.5f);
+            f.Frames(20);  // a third of a second standing: he may still be on his way
+            EXPECT_FALSE(log.Contains("the level ends")) << c.log;
+        } else {
+            f.WalkTo(40.0f);
+        }
+        f.Frames(150);
+        EXPECT_TRUE(log.Contains(c.log)) << c.log;
+        EXPECT_TRUE(log.Contains("the level ends")) << c.log;
+        EXPECT_EQ(f.handler->packagesDelivered, c.delivered) << c.log;
+        EXPECT_FLOAT_EQ(f.camera->camOffset.z, -19.0f) << c.log;
+    }
 }
 
 TEST(PlayerPackageHandler, TheStackSwaysWithLagWithinItsLimitsAndKeepsItsTurn) {

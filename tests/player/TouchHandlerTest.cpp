@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "flow/HelperMethods.h"
 #include "menus/GameMenuManager.h"
+#include "menus/StartLevelMenuManager.h"
 #include "player/PlayerController.h"
 
 namespace {
@@ -29,13 +30,18 @@ struct Fixture {
     TouchHandler* touch;
     PlayerController* player;
     GameMenuManager* menus;
+    StartLevelMenuManager* startMenu;
 
     Fixture() {
         engine::Input::Reset();
         engine::Screen::Reset();
         VolatileGameValues::Reset();
         scene.CreateNode("RuntimeScripts")->AddComponent<HelperMethods>();
-        menus = scene.CreateNode("OverlayCanvas")->AddComponent<GameMenuManager>();
+        engine::Node* overlay = scene.CreateNode("OverlayCanvas");
+        menus = overlay->AddComponent<GameMenuManager>();
+        engine::Node* start = scene.CreateNode("StartLevelMenu", overlay);
+        startMenu = start->AddComponent<StartLevelMenuManager>();
+        menus->startLevelContainer = start;
         player =
             scene.CreateNode("Player", scene.CreateNode("Level"))->AddComponent<PlayerController>();
         touch = scene.CreateNode("TouchInput")->AddComponent<TouchHandler>();
@@ -95,10 +101,10 @@ TEST(TouchHandler, ExactlyTheThresholdIsNoSwipeAnythingMoreIs) {
     EXPECT_EQ(f.Swiped(), vec3(0.0f));
     EXPECT_TRUE(f.touch->swipeDelta == vec2(0.0f));
 
-    f.menus->startMenuShown = true;
+    f.startMenu->ShowMenu(true);
     f.Drag({100, 100}, {{108.01f, 100}});
     EXPECT_EQ(f.Swiped(), vec3(1, 0, 0));
-    EXPECT_FALSE(f.menus->startMenuShown);
+    EXPECT_FALSE(f.startMenu->menuShowing);
 }
 
 TEST(TouchHandler, ALongDragGivesOneSwipeInTheDirectionOfItsFirstFrameOverTheThreshold) {
@@ -141,11 +147,11 @@ TEST(TouchHandler, AfterEndPressTheRestOfTheDragGivesNothing) {
 
 TEST(TouchHandler, ArrowKeysActAsSwipes) {
     Fixture f;
-    f.menus->startMenuShown = true;
+    f.startMenu->ShowMenu(true);
     engine::Input::PressKey(engine::Key::Left);
     f.Frame({});
     EXPECT_EQ(f.Swiped(), vec3(-1, 0, 0));
-    EXPECT_FALSE(f.menus->startMenuShown);
+    EXPECT_FALSE(f.startMenu->menuShowing);
     engine::Input::PressKey(engine::Key::Down);
     f.Frame({});
     EXPECT_EQ(f.Swiped(), vec3(0, 0, -1));

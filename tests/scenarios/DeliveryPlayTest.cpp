@@ -13,14 +13,14 @@ using testing_support::TempDir;
 TEST(DeliveryPlay, TheStreetLevelIsPlayedFromTheFirstSwipeToTheDance) {
     TempDir dir;
     const std::string script =
-        "3.0 swipe right\n"  // along the first row, over a package
-        "3.8 swipe up\n"     // up the column and onto the S-bend
-        "7.0 swipe up\n"     // second section: up, left, up onto the loop
-        "7.8 swipe left\n"
-        "8.6 swipe up\n"
-        "14.2 swipe up\n";  // third section, onto the last piece and into the street
+        "4.5 swipe right\n"  // along the first row, over a package
+        "5.3 swipe up\n"     // up the column and onto the S-bend
+        "8.5 swipe up\n"     // second section: up, left, up onto the loop
+        "9.3 swipe left\n"
+        "10.1 swipe up\n"
+        "15.7 swipe up\n";  // third section, onto the last piece and into the street
     const HeadlessRun run = HeadlessRun::Run(
-        dir.path(), "--seconds 24 --levels '" PARCELHOP_SOURCE_DIR "/assets/levels/delivery'",
+        dir.path(), "--seconds 25.5 --levels '" PARCELHOP_SOURCE_DIR "/assets/levels/delivery'",
         script);
     ASSERT_EQ(run.exitCode, 0) << run.log;
     const auto& s = run.state;
@@ -31,7 +31,7 @@ TEST(DeliveryPlay, TheStreetLevelIsPlayedFromTheFirstSwipeToTheDance) {
     EXPECT_EQ(p["packagesDelivered"], 5);
     EXPECT_EQ(p["animatorState"], "Dance");
     EXPECT_EQ(p["underPlayerControl"], false);
-    EXPECT_EQ(s["menus"]["endLevel"], true);
+    EXPECT_EQ(s["menus"]["endLevel"]["open"], true);
 
     // Every section reported in order, the street's delivery closing the level with the count.
     std::size_t at = 0;

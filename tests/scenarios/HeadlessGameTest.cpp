@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -32,11 +33,12 @@ struct GameRun {
 };
 
 // Runs the real game headless with its data folder in `dir`.
-GameRun RunGame(const std::filesystem::path& dir, const std::string& args) {
+GameRun RunGame(const std::filesystem::path& dir, const std::string& args,
+                const std::string& prefix = "") {
     const auto out = dir / "stdout.txt";
     const auto state = dir / "state.json";
     std::filesystem::remove(state);
-    const std::string cmd = std::string("'") + PARCELHOP_BINARY + "' --headless --data-dir '" +
+    const std::string cmd = prefix + "'" + PARCELHOP_BINARY + "' --headless --data-dir '" +
                             dir.string() + "' --state-out '" + state.string() +
                             "' --levels '" PARCELHOP_SOURCE_DIR "/tests/data/levels' " + args +
                             " > '" + out.string() + "' 2>&1";
@@ -58,7 +60,7 @@ TEST(HeadlessGame, AFirstStartSavesANewInstallAndBuildsLevelOneAfterTheRemoteWai
     EXPECT_TRUE(early.Logged("Saved game: NewInstall"));
     EXPECT_FALSE(early.Logged("Remote Config: start level loading"));
     EXPECT_TRUE(early.state["level"].is_null());
-    EXPECT_TRUE(early.state["menus"]["loading"].get<bool>());
+    EXPECT_TRUE(early.state["menus"]["loading"]["shown"].get<bool>());
     std::filesystem::remove(dir.path() / "Parcelhop.save");
 
     const GameRun run = RunGame(dir.path(), "--seconds 3");
@@ -77,8 +79,8 @@ TEST(HeadlessGame, AFirstStartSavesANewInstallAndBuildsLevelOneAfterTheRemoteWai
     EXPECT_EQ(s["player"]["position"], nlohmann::json::parse("[0, 0, 0]"));
     EXPECT_EQ(s["player"]["underPlayerControl"], true);
     EXPECT_EQ(s["player"]["animatorState"], "Idle");
-    EXPECT_EQ(s["menus"]["start"], true);
-    EXPECT_EQ(s["menus"]["message"], false);
+    EXPECT_EQ(s["menus"]["start"]["open"], true);
+    EXPECT_EQ(s["menus"]["message"]["open"], false);
     EXPECT_EQ(s["gameValues"]["savedLevelNumber"], 1);
     EXPECT_EQ(s["gameValues"]["levSecProgress"], 11);
     EXPECT_EQ(s["gameValues"]["startingAppRev"], engine::Application::version());
@@ -89,7 +91,7 @@ TEST(HeadlessGame, AFirstStartSavesANewInstallAndBuildsLevelOneAfterTheRemoteWai
                             "packagesHeld", "packagesDelivered"})
         EXPECT_TRUE(s["player"].contains(key)) << key;
     EXPECT_EQ(s["gameValues"].size(), 11u);
-    for (const char* key : {"start", "endLevel", "pause", "skins", "message", "loading"})
+    for (const char* key : {"start", "banner", "endLevel", "pause", "skins", "message", "loading"})
         EXPECT_TRUE(s["menus"].contains(key)) << key;
 
     engine::Application::SetPersistentDataPath(dir.path().string());
@@ -116,6 +118,7 @@ TEST(HeadlessGame, ASecondStartLoadsEveryFieldAsSaved) {
         v->playerHat = PlayerHats::crown01;
         v->earnedPlayerHats = {PlayerHats::top, PlayerHats::crown01};
         LoadSaveGame::SaveGameData(*v);
+        LoadSaveGame::WaitForWrites();
     }
     const std::string before = Slurp(dir.path() / "Parcelhop.save");
 
@@ -139,11 +142,78 @@ TEST(HeadlessGame, ALevelPastTheLastSlotShowsTheRateMessageAndLeavesTheSaveAlone
     EXPECT_EQ(run.state["levelNumber"], 17);
     EXPECT_TRUE(run.state["level"].is_null());
     EXPECT_TRUE(run.state["walkableTileCounts"].empty());
-    EXPECT_EQ(run.state["menus"]["message"], true);
-    EXPECT_EQ(run.state["menus"]["messageMenuMessage"], 1);
+    EXPECT_EQ(run.state["menus"]["message"]["open"], true);
+    EXPECT_EQ(run.state["menus"]["message"]["message"], 1);
     EXPECT_EQ(run.state["gameValues"]["savedLevelNumber"], 1);
+    EXPECT_FALSE(run.Logged("Level 17 Sec 1 started"));  // no such level, so no start
     engine::Application::SetPersistentDataPath(dir.path().string());
     EXPECT_EQ(LoadSaveGame::LoadGameData()->savedLevelNumber, 1);
+}
+
+TEST(HeadlessGame, AStartAtAChosenLevelChangesNothingOnDisk) {
+    TempDir dir;
+    GameRun run = RunGame(dir.path(), "--seconds 3 --start-level 2");
+    ASSERT_EQ(run.exitCode, 0) << run.log;
+    EXPECT_EQ(run.state["level"], "Level2");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "Parcelhop.save"));
+
+    ASSERT_EQ(RunGame(dir.path(), "--frames 2").exitCode, 0);
+    const std::string before = Slurp(dir.path() / "Parcelhop.save");
+    run = RunGame(dir.path(), "--seconds 3 --start-level 2");
+    EXPECT_TRUE(run.Logged("Level 2 Sec 1 started"));
+    EXPECT_EQ(run.state["gameValues"]["levSecProgress"], 21);  // in memory only
+    EXPECT_EQ(Slurp(dir.path() / "Parcelhop.save"), before);
+}
+
+TEST(HeadlessGame, BadPathsAndScriptsAreRefusedWithExitTwo) {
+    TempDir dir;
+    std::ofstream(dir.path() / "forever.txt") << "inf swipe up\n";
+    std::ofstream(dir.path() / "far.txt") << "1e308 swipe up\n";
+    const std::string d = "'" + dir.path().string() + "/";
+    for (const std::string& args :
+         {"--input " + d + "'", "--input " + d + "forever.txt'", "--input " + d + "far.txt'",
+          "--input " + d + "missing.txt'", "--levels " + d + "no-such-folder'",
+          "--levels " + d + "'", "--screenshot " + d + "shot.png'"}) {
+        SCOPED_TRACE(args);
+        const GameRun run = RunGame(dir.path(), args + " --seconds 1");
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.Logged("parcelhop: ")) << run.log;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "Parcelhop.save"));
+    }
+}
+
+// Run as a user without rights to the save where the tests run as root (CI), since root reads
+// any file whatever its mode.
+TEST(HeadlessGame, ASaveWithoutReadRightsKeepsItsProgressForTheNextStart) {
+    TempDir dir;
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+    {
+        engine::Application::SetPersistentDataPath(dir.path().string());
+        engine::Scene scene;
+        auto* v = scene.CreateNode("GameValues")->AddComponent<GameValues>();
+        v->savedLevelNumber = 2;
+        v->levSecProgress = 21;
+        v->playerCoins = 345;
+        LoadSaveGame::SaveGameData(*v);
+        LoadSaveGame::WaitForWrites();
+    }
+    const auto save = dir.path() / "Parcelhop.save";
+    const std::string before = Slurp(save);
+    std::filesystem::permissions(save, std::filesystem::perms::none);
+    const std::string asUser =
+        ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const GameRun locked = RunGame(dir.path(), "--seconds 3", asUser);
+    ASSERT_EQ(locked.exitCode, 0) << locked.log;
+    EXPECT_TRUE(locked.Logged("Save file cannot be read")) << locked.log;
+    EXPECT_TRUE(locked.Logged("Player notice: Your saved game could not be opened")) << locked.log;
+    std::filesystem::permissions(
+        save, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(Slurp(save), before);
+
+    const GameRun restored = RunGame(dir.path(), "--seconds 3");
+    ASSERT_EQ(restored.exitCode, 0) << restored.log;
+    EXPECT_EQ(restored.state["gameValues"]["savedLevelNumber"], 2);
+    EXPECT_EQ(restored.state["gameValues"]["playerCoins"], 345);
 }
 
 TEST(HeadlessGame, LevelsComeFromTheGivenFolder) {
@@ -166,7 +236,7 @@ TEST(HeadlessGame, LevelsComeFromTheGivenFolder) {
 
     run = RunGame(dir.path(), "--seconds 2.5 --start-level 2 --levels '" + levels.string() + "'");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.state["menus"]["message"], true);
+    EXPECT_EQ(run.state["menus"]["message"]["open"], true);
 }
 
 TEST(HeadlessGame, HelpListsTheOptions) {

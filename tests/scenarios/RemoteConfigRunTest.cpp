@@ -60,7 +60,7 @@ TEST(RemoteConfigRun, WithoutTheFileTheFetchFailsAndTheFirstOrderLoads) {
     TempDir dir;
     const HeadlessRun run = HeadlessRun::Run(dir.path(), kLevels + "--seconds 2.5");
     ASSERT_EQ(run.exitCode, 0) << run.log;
-    EXPECT_TRUE(run.Logged("Remote config: cannot read '"));
+    EXPECT_TRUE(run.Logged("Remote config: no file at '"));
     EXPECT_TRUE(run.Logged("RemoteConfig: Fetch encountered an error."));
     EXPECT_TRUE(run.Logged("RemoteConfig: Fetch failed for unknown reason"));
     EXPECT_TRUE(run.Logged("Remote Config: start level loading without fetch"));

@@ -34,36 +34,49 @@ HeadlessRun Play(const TempDir& dir, double seconds, const std::string& script) 
                             script);
 }
 
+// After the loading screen has gone (about 5 s into a run).
 const char* kBuyAndClose =
-    "1.0 tap Skins\n"
-    "1.5 tap headphonesRedBlack\n"
-    "3.5 tap Close\n";
+    "6.0 tap Skins\n"
+    "6.5 tap headphonesRedBlack\n"
+    "8.5 tap Close\n";
 
 }  // namespace
 
 TEST(SkinsShopPlay, AHundredCoinsBuyTheHeadphonesForBothCouriersAndCloseGivesTheBoardBack) {
     TempDir dir;
     WriteSave(dir, 100);
+    const HeadlessRun before = Play(dir, 5.5, "");
+    ASSERT_EQ(before.exitCode, 0) << before.log;
+    EXPECT_EQ(before.state["level"], "Level2");
+    EXPECT_EQ(before.state["menus"]["start"]["bottomRightButtons"], true);
+    EXPECT_EQ(before.state["menus"]["skins"], json::parse(R"({
+        "open": false, "camera": "Main Camera", "coinLabel": "100"})"));
+
     // Half-way through the roll the shop is open on the showroom.
-    const HeadlessRun mid = Play(dir, 2.27, kBuyAndClose);
+    WriteSave(dir, 100);
+    const HeadlessRun mid = Play(dir, 7.27, kBuyAndClose);
     ASSERT_EQ(mid.exitCode, 0) << mid.log;
-    EXPECT_EQ(mid.state["level"], "Level2");
-    EXPECT_EQ(mid.state["menus"]["skins"], true);
-    EXPECT_EQ(mid.state["skins"]["open"], true);
-    EXPECT_EQ(mid.state["skins"]["camera"], "SkinsCamera");
-    const int shown = std::stoi(mid.state["skins"]["coinLabel"].get<std::string>());
+    EXPECT_EQ(mid.state["menus"]["skins"]["open"], true);
+    EXPECT_EQ(mid.state["menus"]["skins"]["camera"], "SkinsCamera");
+    EXPECT_EQ(mid.state["menus"]["banner"]["coinsInFront"], true);
+    const int shown = std::stoi(mid.state["menus"]["skins"]["coinLabel"].get<std::string>());
     EXPECT_GE(shown, 45);
     EXPECT_LE(shown, 55);
     EXPECT_EQ(mid.state["gameValues"]["playerCoins"], 0);
 
     WriteSave(dir, 100);
-    const HeadlessRun run = Play(dir, 4.0, kBuyAndClose);
+    const HeadlessRun run = Play(dir, 9.0, kBuyAndClose);
     ASSERT_EQ(run.exitCode, 0) << run.log;
-    EXPECT_EQ(run.state["skins"], json::parse(R"({
-        "open": false, "coinLabel": "0", "camera": "Main Camera",
-        "wornHats": {"Player": "headphonesRedBlack", "CourierModel": "headphonesRedBlack"},
-        "ownedHats": ["headphonesRedBlack"]})"));
-    EXPECT_EQ(run.state["menus"]["skins"], false);
+    EXPECT_EQ(run.state["menus"]["skins"], json::parse(R"({
+        "open": false, "camera": "Main Camera", "coinLabel": "0"})"));
+    EXPECT_EQ(run.state["hats"], json::parse(R"({
+        "worn": {"Player": "headphonesRedBlack", "CourierModel": "headphonesRedBlack"},
+        "owned": ["headphonesRedBlack"]})"));
+    const json& banner = run.state["menus"]["banner"];
+    EXPECT_EQ(banner["coins"], true);
+    EXPECT_EQ(banner["coinsInFront"], false);
+    EXPECT_EQ(banner["levelBar"], true);
+    EXPECT_EQ(banner["pause"], true);
     EXPECT_EQ(run.state["gameValues"]["playerCoins"], 0);
     EXPECT_EQ(run.state["gameValues"]["playerHat"], 3);
     EXPECT_EQ(run.state["gameValues"]["earnedPlayerHats"], json::array({3}));
@@ -75,10 +88,10 @@ TEST(SkinsShopPlay, AHundredCoinsBuyTheHeadphonesForBothCouriersAndCloseGivesThe
     EXPECT_EQ(saved->earnedPlayerHats, std::vector<PlayerHats>{PlayerHats::headphonesRedBlack});
 
     // The next start wears it from the save.
-    const HeadlessRun again = Play(dir, 2.0, "");
+    const HeadlessRun again = Play(dir, 3.0, "");
     ASSERT_EQ(again.exitCode, 0) << again.log;
-    EXPECT_EQ(again.state["skins"]["wornHats"]["Player"], "headphonesRedBlack");
-    EXPECT_EQ(again.state["skins"]["wornHats"]["CourierModel"], "headphonesRedBlack");
+    EXPECT_EQ(again.state["hats"]["worn"]["Player"], "headphonesRedBlack");
+    EXPECT_EQ(again.state["hats"]["worn"]["CourierModel"], "headphonesRedBlack");
 }
 
 TEST(SkinsShopPlay, NinetyNineCoinsAreRefusedAndNothingIsSaved) {
@@ -86,11 +99,12 @@ TEST(SkinsShopPlay, NinetyNineCoinsAreRefusedAndNothingIsSaved) {
     WriteSave(dir, 99);
     ASSERT_EQ(Play(dir, 0.5, "").exitCode, 0);  // the level start saves its own progress once
     const std::string before = HeadlessRun::Slurp(dir.path() / "Parcelhop.save");
-    const HeadlessRun run = Play(dir, 4.0, kBuyAndClose);
+    const HeadlessRun run = Play(dir, 9.0, kBuyAndClose);
     ASSERT_EQ(run.exitCode, 0) << run.log;
     EXPECT_TRUE(run.Logged("Haptics: soft impact"));
-    EXPECT_EQ(run.state["skins"]["ownedHats"], json::array());
-    EXPECT_EQ(run.state["skins"]["wornHats"]["Player"], nullptr);
+    EXPECT_EQ(run.state["hats"], json::parse(R"({
+        "worn": {"Player": null, "CourierModel": null}, "owned": []})"));
+    EXPECT_EQ(run.state["menus"]["skins"]["coinLabel"], "99");
     EXPECT_EQ(run.state["gameValues"]["playerCoins"], 99);
     EXPECT_EQ(run.state["gameValues"]["playerHat"], 0);
     EXPECT_EQ(HeadlessRun::Slurp(dir.path() / "Parcelhop.save"), before);

@@ -139,10 +139,15 @@ TEST(TerrainCreator, TheSameSeedsAndTilesGiveTheSameDecorationOverTheGrassAndOff
 }
 
 TEST(TerrainCreator, SectionsWithoutAreaOrTilesStayBare) {
-    Board line, none;
+    Board line, none, vast, nowhere;
     for (int z = -4; z <= 4; ++z)
         line.Terrain(2.0f, float(z));
-    for (Board* board : {&line, &none}) {
+    // Too wide an area to sample, and places that do not round to an integer.
+    vast.Terrain(0.0f, 0.0f);
+    vast.Terrain(5000.0f, 5000.0f);
+    nowhere.Terrain(3e30f, 0.0f);
+    nowhere.Terrain(0.0f, -3e30f);
+    for (Board* board : {&line, &none, &vast, &nowhere}) {
         board->terrain->LoadLevelTerrain();
         EXPECT_TRUE(board->Decoration().empty());
     }

@@ -1,4 +1,4 @@
-#include "content/screens/SkinsMenu.h"
+#include "content/screens/Screens.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,8 +162,8 @@ void BuildHatCard(engine::Node* grid, PlayerHats hat, vec2 at) {
 
 }  // namespace
 
-engine::Node* BuildSkinsMenu(engine::Node* parent) {
-    engine::Node* root = kit::Fill(parent, "SkinsMenuContainer");
+engine::Node* BuildSkinsMenu(engine::Node* safeArea) {
+    engine::Node* root = kit::Fill(safeArea, "Skins Menu");
     kit::Backdrop(root, "Background");
 
     // The lower part of the screen, so the courier in the showroom stands clear above it.

@@ -3,12 +3,18 @@
 #include <algorithm>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Handle.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Euler.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace engine {
+
+struct Node::FindCache {
+    std::uint32_t revision = 0;
+    std::vector<std::pair<std::string, Handle<Node>>> entries;
+};
 
 Node::Node(Scene* scene, std::string name) : scene_(scene), name_(std::move(name)) {}
 
@@ -77,6 +83,36 @@ Node* Node::Find(std::string_view path) const {
     return const_cast<Node*>(n);
 }
 
+Node* Node::FindCached(std::string_view path) const {
+    if (path.empty()) return const_cast<Node*>(this);
+    if (!findCache_) findCache_ = std::make_unique<FindCache>();
+    FindCache& cache = *findCache_;
+    if (cache.revision != subtreeRevision_) {
+        cache.entries.clear();
+        cache.revision = subtreeRevision_;
+    }
+    for (const auto& [p, target] : cache.entries) {
+        if (p == path) return target.get();
+    }
+    Node* found = Find(path);
+    cache.entries.emplace_back(std::string(path), found);
+    return found;
+}
+
+bool Node::Steps(const Component& c) {
+    return c.hasUpdate_ || c.hasLateUpdate_;
+}
+
+void Node::AddSteppers(int delta) {
+    for (Node* n = this; n; n = n->parent_)
+        n->steppers_ += delta;
+}
+
+void Node::TouchSubtree() {
+    for (Node* n = this; n; n = n->parent_)
+        ++n->subtreeRevision_;
+}
+
 Node* Node::FindDescendant(std::string_view name) const {
     for (const auto& c : children_) {
         if (c->name_ == name) return c.get();
@@ -108,7 +144,8 @@ void Node::SetSiblingIndex(int index) {
     auto owned = std::move(list[static_cast<std::size_t>(from)]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, std::move(owned));
-    scene_->OnStructureChanged();
+    if (parent_) parent_->TouchSubtree();
+    if (steppers_ > 0) scene_->OnStepOrderChanged();
 }
 
 void Node::SetParent(Node* newParent, bool worldPositionStays) {
@@ -127,6 +164,10 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
         std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
     std::unique_ptr<Node> owned = std::move(*it);
     from.erase(it);
+    if (parent_) parent_->TouchSubtree();
+    if (newParent) newParent->TouchSubtree();
+    if (parent_) parent_->AddSteppers(-steppers_);
+    if (newParent) newParent->AddSteppers(steppers_);
     parent_ = newParent;
     (newParent ? newParent->children_ : scene_->roots_).push_back(std::move(owned));
     InvalidateWorld();
@@ -139,7 +180,7 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
                                 ps.y != 0.0f ? worldScale.y / ps.y : 0.0f,
                                 ps.z != 0.0f ? worldScale.z / ps.z : 0.0f));
     }
-    scene_->OnStructureChanged();
+    if (steppers_ > 0) scene_->OnStepOrderChanged();
     RefreshActiveInHierarchy();
 }
 
@@ -244,7 +285,10 @@ void Node::AttachComponent(std::unique_ptr<Component> component, bool hasUpdate,
     c.hasUpdate_ = hasUpdate;
     c.hasLateUpdate_ = hasLateUpdate;
     components_.push_back(std::move(component));
-    scene_->OnStructureChanged();
+    if (Steps(c)) {
+        AddSteppers(1);
+        scene_->OnStepOrderChanged();
+    }
     if (scene_->inCreationBatch())
         scene_->awakeQueue_.emplace_back(&c);
     else if (activeInHierarchy_)

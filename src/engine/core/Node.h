@@ -30,7 +30,10 @@ class Node final : public Object {
     Node* parent() const { return parent_; }
 
     const std::string& name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    void SetName(std::string name) {
+        name_ = std::move(name);
+        TouchSubtree();
+    }
     const std::string& tag() const { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
@@ -54,6 +57,9 @@ class Node final : public Object {
     Node* FindChild(std::string_view name) const;
     /// Follows a path of direct-child names separated by '/', e.g. "Meshes/Stickman".
     Node* Find(std::string_view path) const;
+    /// Find for lookups repeated every frame (animation targets): the answer is kept until a
+    /// node below this one is added, removed, moved or renamed.
+    Node* FindCached(std::string_view path) const;
     /// First node with this name below this one, depth first, or nullptr.
     Node* FindDescendant(std::string_view name) const;
     bool IsDescendantOf(const Node* ancestor) const;
@@ -128,6 +134,13 @@ class Node final : public Object {
         InvalidateWorld();
     }
     void InvalidateWorld();
+    /// Something below changed names or shape: lookups cached on this node and its ancestors
+    /// are stale.
+    void TouchSubtree();
+    /// Counts components with a per-frame or after-update step in this subtree, on this node
+    /// and its ancestors, so the scene's step lists skip subtrees that have none.
+    void AddSteppers(int delta);
+    static bool Steps(const Component& c);
 
     template <class T>
     static void CollectInChildren(const Node* node, bool includeInactive, std::vector<T*>& out,
@@ -158,6 +171,10 @@ class Node final : public Object {
         kStaleAll = 31
     };
     mutable std::uint8_t stale_ = kStaleAll;
+    std::uint32_t subtreeRevision_ = 0;
+    std::int32_t steppers_ = 0;
+    struct FindCache;
+    mutable std::unique_ptr<FindCache> findCache_;
     mutable glm::mat4 worldMatrix_{1.0f};
     mutable glm::mat4 inverseWorldMatrix_{1.0f};
     mutable glm::vec3 worldPosition_{0.0f};

@@ -38,11 +38,11 @@ Node* Scene::CreateNode(std::string name, Node* parent) {
     if (parent) {
         raw->parent_ = parent;
         parent->children_.push_back(std::move(owned));
+        parent->TouchSubtree();
     } else {
         roots_.push_back(std::move(owned));
     }
     raw->RefreshActiveInHierarchy();
-    OnStructureChanged();
     return raw;
 }
 
@@ -134,6 +134,7 @@ void Scene::RebuildStepLists() {
 }
 
 void Scene::CollectStepLists(Node* node) {
+    if (node->steppers_ == 0) return;  // most of a level: tiles, meshes, scenery
     for (auto& c : node->components_) {
         if (c->hasUpdate_) updateList_.push_back(c.get());
         if (c->hasLateUpdate_) lateUpdateList_.push_back(c.get());
@@ -153,6 +154,10 @@ void Scene::DestroyPending() {
             if (c->enabled_ && c->node_->activeInHierarchy_) c->OnDisable();
             c->OnDestroy();
         }
+        if (Node::Steps(*c)) {
+            c->node_->AddSteppers(-1);
+            OnStepOrderChanged();
+        }
         auto& list = c->node_->components_;
         list.erase(
             std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
@@ -164,7 +169,6 @@ void Scene::DestroyPending() {
         if (Node* n = h.get()) DestroyNow(n);  // empty when an ancestor went first
     }
     routines_.DropOrphans();
-    OnStructureChanged();
     // OnDestroy may have destroyed more; those go now too, not a frame later.
     if (!destroyNodes_.empty() || !destroyComponents_.empty()) DestroyPending();
 }
@@ -189,6 +193,11 @@ void Scene::DestroyNow(Node* node) {
     auto& siblings = node->parent_ ? node->parent_->children_ : roots_;
     auto it = std::find_if(siblings.begin(), siblings.end(),
                            [node](const auto& p) { return p.get() == node; });
+    if (node->parent_) node->parent_->TouchSubtree();
+    if (node->steppers_ > 0) {
+        if (node->parent_) node->parent_->AddSteppers(-node->steppers_);
+        OnStepOrderChanged();
+    }
     if (it != siblings.end()) siblings.erase(it);  // frees the subtree
 }
 

@@ -68,7 +68,8 @@ class Scene {
     // Called by nodes and components as their state changes.
     void QueueStart(Component& c);
     void WakeComponent(Component& c);
-    void OnStructureChanged() { stepListsDirty_ = true; }
+    // A component with a step was added, removed or moved in scene order.
+    void OnStepOrderChanged() { stepListsDirty_ = true; }
     bool inCreationBatch() const { return creationDepth_ > 0; }
 
     std::vector<std::unique_ptr<Node>> roots_;

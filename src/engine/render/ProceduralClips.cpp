@@ -11,8 +11,9 @@ namespace {
 
 constexpr float kTwoPi = 6.2831853f;
 
+// Clips run every frame on every animated object; the path is walked once per root.
 Node* Target(Node& root, const std::string& path) {
-    return path.empty() ? &root : root.Find(path);
+    return root.FindCached(path);
 }
 
 float Phase(float time, float period) {

@@ -67,6 +67,35 @@ TEST_F(LifecycleTest, UpdatesRunInSceneOrderDepthFirst) {
                                                  "a.LateUpdate", "a1.LateUpdate", "b.LateUpdate"}));
 }
 
+// The step lists skip subtrees without steps; moving or destroying a subtree that has some
+// must still give the depth-first order of the scene as it now stands.
+TEST_F(LifecycleTest, StepOrderFollowsMovesAndDestructionOfDeepSubtrees) {
+    Node* a = scene.CreateNode("a");
+    Node* b = scene.CreateNode("b");
+    Node* deep = scene.CreateNode("x", scene.CreateNode("plain", a));
+    deep->AddComponent<Recorder>("deep");
+    b->AddComponent<Recorder>("b");
+    scene.CreateNode("more plain", b);
+    auto updates = [&] {
+        Calls().clear();
+        scene.RunFrame(kDt);
+        std::vector<std::string> u;
+        for (const auto& c : Calls())
+            if (c.ends_with(".Update")) u.push_back(c);
+        return u;
+    };
+    updates();
+    EXPECT_EQ(updates(), (std::vector<std::string>{"deep.Update", "b.Update"}));
+    deep->parent()->SetParent(b);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"b.Update", "deep.Update"}));
+    deep->parent()->SetSiblingIndex(0);
+    scene.CreateNode("late plain", a);  // no steps: changes nothing
+    EXPECT_EQ(updates(), (std::vector<std::string>{"b.Update", "deep.Update"}));
+    scene.Destroy(b);
+    updates();
+    EXPECT_TRUE(updates().empty());
+}
+
 TEST_F(LifecycleTest, InactiveNodeWakesItsComponentsWhenFirstActivated) {
     Node* n = scene.CreateNode("n");
     n->SetActive(false);

@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include <glm/gtc/epsilon.hpp>
@@ -81,4 +83,59 @@ TEST(Scene, RootLookupsTakeFirstOrLast) {
     EXPECT_EQ(scene.FindRoot("Level"), first);
     EXPECT_EQ(scene.FindLastRoot("Level"), last);
     EXPECT_EQ(scene.FindRoot("Nope"), nullptr);
+}
+
+// World values are cached; each kind of change below must reach every node underneath, and a
+// cached answer must equal a fresh one bit for bit.
+TEST(Node, CachedWorldPlacementFollowsEveryChangeAbove) {
+    Scene scene;
+    Node* a = scene.CreateNode("a");
+    Node* b = scene.CreateNode("b", a);
+    Node* c = scene.CreateNode("c", b);
+    c->SetLocalPosition({0, 0, 1});
+    ExpectNear(c->position(), {0, 0, 1});
+    (void)c->rotation(), (void)c->lossyScale(), (void)c->worldToLocal();
+
+    a->SetLocalPosition({5, 0, 0});
+    ExpectNear(c->position(), {5, 0, 1});
+    a->SetLocalRotation(math::YawRotation(90));
+    ExpectNear(c->position(), {6, 0, 0});
+    ExpectNear(c->forward(), {1, 0, 0});
+    b->SetLocalScale({3, 3, 3});
+    ExpectNear(c->lossyScale(), {3, 3, 3});
+    ExpectNear(c->position(), {8, 0, 0});
+    ExpectNear(c->InverseTransformPoint({11, 0, 0}), {0, 0, 1});
+
+    Node* d = scene.CreateNode("d");
+    d->SetLocalPosition({0, 10, 0});
+    b->SetParent(d, false);  // the local placement stays, the world one follows d
+    ExpectNear(c->position(), {0, 10, 3});
+
+    // A fresh node with the same placement chain computes the same bits.
+    Node* e = scene.CreateNode("e", b);
+    e->SetLocalPosition({0, 0, 1});
+    const glm::vec3 pc = c->position(), pe = e->position();
+    EXPECT_EQ(std::memcmp(&pc, &pe, sizeof pc), 0);
+}
+
+TEST(Node, CachedFindForgetsWhatChangedBelow) {
+    Scene scene;
+    Node* root = scene.CreateNode("root");
+    Node* meshes = scene.CreateNode("Meshes", root);
+    Node* arm = scene.CreateNode("Arm", meshes);
+    EXPECT_EQ(root->FindCached("Meshes/Arm"), arm);
+    EXPECT_EQ(root->FindCached(""), root);
+    EXPECT_EQ(root->FindCached("Meshes/Leg"), nullptr);
+
+    Node* leg = scene.CreateNode("Leg", meshes);  // added
+    EXPECT_EQ(root->FindCached("Meshes/Leg"), leg);
+    arm->SetName("OldArm");  // renamed
+    EXPECT_EQ(root->FindCached("Meshes/Arm"), nullptr);
+    Node* arm2 = scene.CreateNode("Arm", meshes);
+    EXPECT_EQ(root->FindCached("Meshes/Arm"), arm2);
+    arm2->SetParent(nullptr);  // moved away
+    EXPECT_EQ(root->FindCached("Meshes/Arm"), nullptr);
+    scene.Destroy(leg);  // destroyed at the end of the frame
+    scene.RunFrame(0.016f);
+    EXPECT_EQ(root->FindCached("Meshes/Leg"), nullptr);
 }

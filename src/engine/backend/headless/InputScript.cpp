@@ -1,6 +1,7 @@
 #include "engine/backend/headless/InputScript.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +12,7 @@ namespace {
 
 constexpr float kSwipeDistance = 120.0f;
 constexpr int kSwipeMoveFrames = 3;
+constexpr std::uintmax_t kMaxScriptBytes = 1 << 20;
 
 std::optional<glm::vec2> SwipeDirection(const std::string& arg) {
     if (arg == "up") return glm::vec2(0, 1);
@@ -62,6 +64,8 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
             e.time = std::stod(timeText, &used);
             if (used != timeText.size() || !(e.time >= 0.0))
                 return fail("bad time '" + timeText + "'");
+            if (!(e.time <= kMaxEventTime))
+                return fail("time '" + timeText + "' is past 86400 seconds");
         } catch (...) {
             return fail("bad time '" + timeText + "'");
         }
@@ -86,6 +90,16 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
 }
 
 std::optional<InputScript> InputScript::Load(const std::string& path, std::string* error) {
+    std::error_code ec;
+    // A folder opens as an empty stream and a FIFO may never end: only a plain file is a script.
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        if (error) *error = "input script '" + path + "' is not a file";
+        return std::nullopt;
+    }
+    if (std::filesystem::file_size(path, ec) > kMaxScriptBytes) {
+        if (error) *error = "input script '" + path + "' is larger than a mebibyte";
+        return std::nullopt;
+    }
     std::ifstream f(path);
     if (!f) {
         if (error) *error = "cannot read input script '" + path + "'";

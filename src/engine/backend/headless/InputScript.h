@@ -18,6 +18,10 @@ namespace engine {
 ///   2.0 key up|down|left|right|escape
 class InputScript {
   public:
+    /// The latest event time a script may name: a day of game time, far past any real script
+    /// and short of one that would never be reached.
+    static constexpr double kMaxEventTime = 86400.0;
+
     struct Event {
         double time = 0.0;
         std::string action;  // "swipe", "tap", "key"
@@ -28,6 +32,7 @@ class InputScript {
     /// Parses the text; a malformed line is reported in `error` (with its line number) and the
     /// whole script is refused.
     static std::optional<InputScript> Parse(const std::string& text, std::string* error);
+    /// Reads a regular file of at most a mebibyte and parses it.
     static std::optional<InputScript> Load(const std::string& path, std::string* error);
 
     const std::vector<Event>& events() const { return events_; }

@@ -40,8 +40,27 @@ void main() {
     vec3 albedo;
     vec3 shadowTint;
     if (iFlags.x > 0.5) {
-        albedo = textureLod(uBaseMap, vec2(aUv.x + iSurface.x, iSurface.y), 0.0).rgb;
+        float u = aUv.x + iSurface.x;
+        albedo = textureLod(uBaseMap, vec2(u, iSurface.y), 0.0).rgb;
         shadowTint = iBaseColor.rgb;
+        // A vertex with a negative uv.y belongs to a mark keyed to texel column -uv.y - 1 of
+        // the map: it shows, in its vertex colour, only while u falls in that column. The
+        // marks of every column share one mesh; the material's offset picks the one shown.
+        if (aUv.y < 0.0) {
+            float width = float(textureSize(uBaseMap, 0).x);
+            float column = clamp(floor(u * width), 0.0, width - 1.0);
+            if (abs(column - (-aUv.y - 1.0)) > 0.5) {
+                // Every corner on one point beyond the far plane: the triangle is dropped.
+                vNormal = vec3(0.0, 1.0, 0.0);
+                vShadowColor = vec3(0.0);
+                vLitColor = vec3(0.0);
+                vAlpha = 0.0;
+                vRamp = vec4(0.0);
+                gl_Position = vec4(0.0, 0.0, 2.0, 1.0);
+                return;
+            }
+            albedo = vec3(1.0);
+        }
     } else {
         albedo = iBaseColor.rgb;
         shadowTint = vec3(kPlainShadow);

@@ -1,6 +1,10 @@
 #include "engine/platform/services/ServiceWorker.h"
 
+#include <exception>
+#include <string>
 #include <utility>
+
+#include "engine/core/Debug.h"
 
 namespace engine {
 
@@ -37,7 +41,14 @@ void ServiceWorker::Run() {
         jobs_.pop_front();
         busy_ = true;
         lock.unlock();
-        job();
+        // An exception escaping this thread would end the process; a failed job is logged.
+        try {
+            job();
+        } catch (const std::exception& e) {
+            Debug::Log(std::string("Service worker: a job failed: ") + e.what());
+        } catch (...) {
+            Debug::Log("Service worker: a job failed");
+        }
         lock.lock();
         busy_ = false;
         if (jobs_.empty()) idle_.notify_all();

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+
+/// Shows the messages of PlayerNotices one at a time, briefly, over the game: a dark rounded
+/// strip near the top with one line of text. It never catches a touch.
+class NoticeToast : public engine::Component {
+  public:
+    /// Seconds a message stays fully shown, and each way of its fade.
+    float holdSeconds = 2.5f;
+    float fadeSeconds = 0.25f;
+
+    void Update() override;
+    // A routine cut short by a deactivation must not leave the toast thinking it still shows.
+    void OnDisable() override { showing_ = false; }
+    bool showing() const { return showing_; }
+
+  private:
+    engine::Routine ShowNotice();
+    bool showing_ = false;
+};

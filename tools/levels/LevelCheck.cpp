@@ -1,0 +1,179 @@
+#include "LevelCheck.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <map>
+#include <system_error>
+
+#include "engine/core/Debug.h"
+#include "level/LevelAssetFile.h"
+
+namespace levels {
+namespace {
+
+double Round3(double t) {
+    return std::round(t * 1000.0) / 1000.0;
+}
+
+std::string Position(glm::vec3 p) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%g, %g, %g)", p.x, p.y, p.z);
+    return text;
+}
+
+// A level order of its own holding just this level, so the game loads it as level 1.
+bool StageLevel(const std::filesystem::path& asset, const std::filesystem::path& dir,
+                std::string& why) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!std::filesystem::copy_file(asset, dir / "level.json",
+                                    std::filesystem::copy_options::overwrite_existing, ec)) {
+        why = "cannot copy it to " + dir.string();
+        return false;
+    }
+    std::ofstream(dir / "orders.json") << R"({"loadGameLevels0": ["level.json"], )"
+                                       << R"("loadGameLevels1": ["level.json"]})"
+                                       << "\n";
+    return true;
+}
+
+std::uint64_t Bits(const std::vector<std::string>& picked, const std::vector<std::string>& names) {
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < names.size() && i < 64; ++i)
+        for (const std::string& p : picked)
+            if (p == names[i]) bits |= std::uint64_t{1} << i;
+    return bits;
+}
+
+struct Visit {
+    std::vector<Swipe> swipes;
+    RunOutcome outcome;
+};
+
+// Once a board has been reached with some packages, reaching it again later with none of
+// them new gains nothing: picking a package up never stands in the courier's way.
+class Visited {
+  public:
+    bool Add(const RunOutcome& o) {
+        auto& sets = seen_[o.boardKey];
+        for (std::uint64_t s : sets)
+            if ((s & o.packagesPicked) == o.packagesPicked) return false;
+        sets.push_back(o.packagesPicked);
+        reached_ |= o.packagesPicked;
+        return true;
+    }
+    std::uint64_t reached() const { return reached_; }
+
+  private:
+    std::map<std::string, std::vector<std::uint64_t>> seen_;
+    std::uint64_t reached_ = 0;
+};
+
+}  // namespace
+
+CheckReport CheckLevel(const std::filesystem::path& asset, const std::filesystem::path& scratch,
+                       const CheckOptions& options) {
+    const auto started = std::chrono::steady_clock::now();
+    CheckReport report;
+    auto finish = [&](std::string reason) {
+        report.reason = std::move(reason);
+        report.seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        return report;
+    };
+
+    std::optional<GameLevel> level;
+    {
+        engine::Debug::Capture log;
+        level = LevelAssetFile::Read(asset);
+        if (!level) return finish(log.lines().empty() ? "it cannot be read" : log.lines().back());
+    }
+    for (const auto& r : level->levelObjectList)
+        if (r.levelObjectType == LevelObjectType::package) ++report.packages;
+    if (report.packages > 9)
+        return finish(std::to_string(report.packages) +
+                      " packages: a level holds at most nine (the street has ten houses, and "
+                      "the house after the last throw ends the level)");
+
+    std::string why;
+    if (!StageLevel(asset, scratch / "levels", why)) return finish(why);
+    const GameRun run(scratch / "levels", scratch / "data", 1);
+
+    const LevelFacts facts = run.Inspect();
+    if (!facts.loaded) return finish("the game does not load it");
+    if (facts.sections != 4)
+        return finish("it has " + std::to_string(facts.sections) +
+                      " parts under its top-level container; a level has three sections and "
+                      "then the street");
+    if (facts.houses < report.packages + 1)
+        return finish("too few houses: " + std::to_string(report.packages) + " packages need " +
+                      std::to_string(report.packages + 1) + " houses, the street has " +
+                      std::to_string(facts.houses));
+    if (!facts.misalignedCoasters.empty()) return finish(facts.misalignedCoasters.front());
+
+    const std::uint64_t all =
+        report.packages == 0 ? 0 : (~std::uint64_t{0} >> (64 - report.packages));
+    Visit root{{}, run.Play({})};
+    ++report.runs;
+    if (root.outcome.status != RunOutcome::Status::standing)
+        return finish("the courier never stands ready to play");
+    Visited visited;
+    visited.Add(root.outcome);
+    report.statesVisited = 1;
+    std::deque<Visit> queue{root};
+    while (!queue.empty()) {
+        const Visit v = std::move(queue.front());
+        queue.pop_front();
+        for (Direction d : v.outcome.moves) {
+            Visit next{v.swipes, {}};
+            next.swipes.push_back({d, Round3(v.outcome.time + options.swipeDelay)});
+            next.outcome = run.Play(next.swipes);
+            ++report.runs;
+            next.outcome.packagesPicked = Bits(next.outcome.pickedNames, facts.packageNames);
+            if (std::getenv("PARCELHOP_LEVELS_TRACE")) {
+                std::string line;
+                for (const Swipe& s : next.swipes)
+                    line += std::string(DirectionName(s.direction)) + " ";
+                std::fprintf(stderr, "trace: %s-> status %d t=%.2f picked %llx moves %zu key %s\n",
+                             line.c_str(), static_cast<int>(next.outcome.status), next.outcome.time,
+                             static_cast<unsigned long long>(next.outcome.packagesPicked),
+                             next.outcome.moves.size(), next.outcome.boardKey.c_str());
+            }
+            const RunOutcome& o = next.outcome;
+            if (o.status == RunOutcome::Status::ended) {
+                if (o.packagesDelivered == report.packages && (o.packagesPicked | all) == all) {
+                    report.solved = true;
+                    report.solution = next.swipes;
+                    report.script = ScriptText(
+                        report.solution,
+                        "# " + asset.filename().string() + ": shortest solution, " +
+                            std::to_string(report.solution.size()) + " swipes, " +
+                            std::to_string(report.packages) +
+                            " packages delivered (found by parcelhop-levels check)\n"
+                            "# parcelhop --headless --start-level N --input THIS_FILE, with the "
+                            "level as level N\n");
+                    return finish("");
+                }
+                continue;
+            }
+            if (o.status != RunOutcome::Status::standing || !visited.Add(o)) continue;
+            if (++report.statesVisited > options.maxStates)
+                return finish("gave up after " + std::to_string(options.maxStates) +
+                              " board states");
+            queue.push_back(std::move(next));
+        }
+    }
+    for (int i = 0; i < report.packages; ++i)
+        if (!(visited.reached() >> i & 1))
+            return finish("package '" + facts.packageNames[static_cast<std::size_t>(i)] + "' at " +
+                          Position(facts.packagePositions[static_cast<std::size_t>(i)]) +
+                          " is never reached");
+    return finish("no sequence of swipes delivers every package (" +
+                  std::to_string(report.statesVisited) + " board states searched)");
+}
+
+}  // namespace levels
