@@ -87,20 +87,21 @@ void AddStars(engine::Node* card) {
     ps->main.duration = 1.0f;
     ps->main.looping = false;
     ps->main.playOnAwake = false;
-    ps->main.startLifetime = {0.55f, 0.9f};
-    ps->main.startSpeed = {260.0f, 520.0f};
-    ps->main.startSize = {34.0f, 60.0f};
-    ps->main.startColor = {vec4(1.0f, 0.86f, 0.25f, 1.0f), vec4(1.0f, 0.98f, 0.70f, 1.0f)};
-    ps->main.gravityModifier = -40.0f;  // particle units are canvas units: fall a little
+    ps->main.startLifetime = {0.6f, 1.0f};
+    ps->main.startSpeed = {320.0f, 720.0f};
+    ps->main.startSize = {40.0f, 72.0f};
+    ps->main.startColor = {vec4(1.0f, 0.72f, 0.08f, 1.0f), vec4(1.0f, 0.86f, 0.28f, 1.0f)};
+    ps->main.gravityModifier = 80.0f;  // in particle units: they arc and fall
     ps->emission.rateOverTime = 0.0f;
-    ps->emission.bursts = {{0.0f, 26.0f, 1, 0.1f, 1.0f}};
+    ps->emission.bursts = {{0.0f, 30.0f, 1, 0.1f, 1.0f}};
     ps->shape.shapeType = engine::ParticleShape::Sphere;
     ps->shape.radius = 30.0f;
     ps->sizeOverLifetime.enabled = true;
     ps->colorOverLifetime.enabled = true;
     ps->renderer.blend = engine::BlendMode::Alpha;
     ps->renderer.texture = engine::Sprites::Icon(engine::SpriteIcon::Star).texture;
-    stars->AddComponent<engine::UiParticles>();
+    // Magnified so the stars read over the whole card.
+    stars->AddComponent<engine::UiParticles>()->scale = 2.0f;
 }
 
 // A card: the clear touch area with the button and its forwarder, "ButtonImage" (the white
@@ -190,7 +191,7 @@ engine::Node* BuildSkinsMenu(engine::Node* safeArea) {
 
     engine::Button* close = kit::MakeButton(panel, "Close", kit::ButtonStyle::Round,
                                             {{1.0f, 1.0f},
-                                             {-90.0f, -84.0f},
+                                             {-28.0f, -24.0f},
                                              {kit::sizes::kRoundButton, kit::sizes::kRoundButton},
                                              {1.0f, 1.0f}});
     kit::Icon(close->node(), "Icon", engine::SpriteIcon::Close, kit::colors::kInk,
