@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -101,8 +102,8 @@ engine::Sprite RenderHatIcon(PlayerHats hat, int size) {
             lo = glm::min(lo, vec2(p));
             hi = glm::max(hi, vec2(p));
         }
-    // Supersampled by 3, then averaged down; the outline is drawn at the fine size.
-    constexpr int kSuper = 3;
+    // Supersampled by 2, then averaged down; the outline is drawn at the fine size.
+    constexpr int kSuper = 2;
     const int fine = size * kSuper;
     const float outlinePx = 2.0f * kSuper;
     const float scale =
@@ -125,9 +126,21 @@ engine::Sprite RenderHatIcon(PlayerHats hat, int size) {
         const int x1 = std::min(fine - 1, int(std::ceil(std::max({a.x, b.x, c.x}))));
         const int y0 = std::max(0, int(std::floor(std::min({a.y, b.y, c.y}))));
         const int y1 = std::min(fine - 1, int(std::ceil(std::max({a.y, b.y, c.y}))));
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) {
-                const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+        for (int y = y0; y <= y1; ++y) {
+            // Only the span of this row that the triangle crosses: long thin triangles would
+            // otherwise test their whole box.
+            const float py = float(y) + 0.5f;
+            float lo = float(x1) + 1.0f, hi = float(x0) - 1.0f;
+            for (const auto& [p, q] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}}) {
+                if ((p.y - py) * (q.y - py) > 0.0f || p.y == q.y) continue;
+                const float x = p.x + (py - p.y) * (q.x - p.x) / (q.y - p.y);
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+            const int sx0 = std::max(x0, int(std::floor(lo - 0.5f)));
+            const int sx1 = std::min(x1, int(std::ceil(hi - 0.5f)));
+            for (int x = sx0; x <= sx1; ++x) {
+                const float px = float(x) + 0.5f;
                 const float w0 = ((b.x - px) * (c.y - py) - (b.y - py) * (c.x - px)) / area;
                 const float w1 = ((c.x - px) * (a.y - py) - (c.y - py) * (a.x - px)) / area;
                 const float w2 = 1.0f - w0 - w1;
@@ -138,6 +151,7 @@ engine::Sprite RenderHatIcon(PlayerHats hat, int size) {
                 depth[k] = z;
                 color[k] = shade;
             }
+        }
     }
 
     // A dark rim round the silhouette keeps the icon readable on any card.
@@ -147,6 +161,22 @@ engine::Sprite RenderHatIcon(PlayerHats hat, int size) {
         return x >= 0 && y >= 0 && x < fine && y < fine &&
                depth[static_cast<std::size_t>(y) * fine + x] != std::numeric_limits<float>::max();
     };
+    // The rim: a disc stamped on every edge pixel of the shape (far fewer than the pixels
+    // around it, so this stays cheap at the fine size).
+    std::vector<std::uint8_t> rim(depth.size(), 0);
+    for (int y = 0; y < fine; ++y)
+        for (int x = 0; x < fine; ++x) {
+            if (!covered(x, y)) continue;
+            if (covered(x - 1, y) && covered(x + 1, y) && covered(x, y - 1) && covered(x, y + 1))
+                continue;
+            for (int dy = -r; dy <= r; ++dy)
+                for (int dx = -r; dx <= r; ++dx) {
+                    const int px = x + dx, py = y + dy;
+                    if (dx * dx + dy * dy > r * r || px < 0 || py < 0 || px >= fine || py >= fine)
+                        continue;
+                    rim[static_cast<std::size_t>(py) * fine + px] = 1;
+                }
+        }
     auto texture = std::make_shared<engine::Texture>();
     texture->name = "HatIcon";
     texture->Resize(size, size);
@@ -160,11 +190,7 @@ engine::Sprite RenderHatIcon(PlayerHats hat, int size) {
                         sum += vec4(color[static_cast<std::size_t>(fy) * fine + fx], 1.0f);
                         continue;
                     }
-                    bool nearShape = false;
-                    for (int dy = -r; dy <= r && !nearShape; ++dy)
-                        for (int dx = -r; dx <= r && !nearShape; ++dx)
-                            nearShape = dx * dx + dy * dy <= r * r && covered(fx + dx, fy + dy);
-                    if (nearShape) sum += vec4(kOutline, 1.0f);
+                    if (rim[static_cast<std::size_t>(fy) * fine + fx]) sum += vec4(kOutline, 1.0f);
                 }
             const vec4 avg = sum / float(kSuper * kSuper);
             const vec3 straight = avg.w > 0.0f ? vec3(avg) / avg.w : vec3(0.0f);
