@@ -58,7 +58,8 @@ Limb LimbOf(const engine::Node& n) {
 }  // namespace
 
 // Every hat rides on the head through every move the courier makes, and no arm swings
-// through it: the dance raises the arms beside the head, the hop throws them up.
+// through it: the dance raises the arms beside the head, the hop throws them up. (A coaster
+// ride poses him Idle and turns him whole with the track.)
 TEST(HatTemplates, EveryHatSitsOnTheHeadAndClearsTheArmsInEveryPose) {
     for (PlayerHats hat : kAllHats) {
         SCOPED_TRACE(PlayerHatsName(hat));
