@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "content/GameScene.h"
@@ -19,9 +21,11 @@ class TempDir {
   public:
     TempDir() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        // The process id keeps two runs of the suite on one machine (other checkouts, repeated
+        // runs) out of each other's folders.
         path_ = std::filesystem::temp_directory_path() /
                 ("parcelhop-" + std::string(info ? info->test_suite_name() : "x") + "-" +
-                 std::string(info ? info->name() : "y"));
+                 std::string(info ? info->name() : "y") + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
