@@ -99,8 +99,9 @@ TEST(SkinsShopPlay, NinetyNineCoinsAreRefusedAndNothingIsSaved) {
     WriteSave(dir, 99);
     ASSERT_EQ(Play(dir, 0.5, "").exitCode, 0);  // the level start saves its own progress once
     const std::string before = HeadlessRun::Slurp(dir.path() / "Parcelhop.save");
-    // A swipe over the open shop moves nobody.
-    const HeadlessRun run = Play(dir, 9.0, std::string(kBuyAndClose) + "7.5 swipe up\n");
+    // A swipe over the open shop moves nobody, nor does the arrow key that stands for it.
+    const HeadlessRun run =
+        Play(dir, 9.0, std::string(kBuyAndClose) + "7.5 swipe up\n7.9 key up\n");
     ASSERT_EQ(run.exitCode, 0) << run.log;
     EXPECT_TRUE(run.Logged("Haptics: soft impact"));
     EXPECT_EQ(run.state["player"]["position"], json::array({0.0, 0.0, 0.0}));
