@@ -8,6 +8,8 @@
 #include "common/GameConstants.h"
 #include "engine/backend/headless/InputScript.h"
 
+#include "app/RenderQuality.h"
+
 namespace {
 
 // The shortest step that still moves game time forward as a float, and the longest that the
@@ -38,7 +40,13 @@ const char* CommandLine::HelpText() {
            "  --seconds S         stop after S seconds of game time\n"
            "  --frames N          stop after N frames\n"
            "  --input FILE        scripted input, one event a line (fixed steps in a window):\n"
-           "                        TIME swipe up|down|left|right\n"
+           "                        TIME swipe DIR [from POINT] [length PX] [frames N]\n"
+           "                          DIR: up|down|left|right, up-left and the other\n"
+           "                          diagonals, or DX,DY in pixels\n"
+           "                        TIME touch FINGER down|move|up POINT\n"
+           "                        TIME drag FINGER POINT POINT [frames N]\n"
+           "                          FINGER: 0-9 or mouse; POINT: X Y in pixels from the\n"
+           "                          bottom left (or 50% 50%), or a UI element's name\n"
            "                        TIME tap NAME\n"
            "                        TIME key up|down|left|right|escape\n"
            "                      (headless runs stop 10 s after the script's last event)\n"
@@ -53,6 +61,12 @@ const char* CommandLine::HelpText() {
            "  --screenshot FILE   save one PNG of the frame at --at SECONDS, then quit (window,\n"
            "                      or SDL's offscreen driver: SDL_VIDEODRIVER=offscreen)\n"
            "  --at SECONDS        game time of the --screenshot frame (default 0)\n"
+           "  --audio-out FILE    headless: write what the game would have played to FILE, a\n"
+           "                      WAV file (32-bit float, 48 kHz stereo) at game time\n"
+           "  --msaa N            multisampling of a window run: 0, 2, 4 or 8 (default: none\n"
+           "                      on a software rasteriser, 4 on a GPU; also settings.json\n"
+           "                      in the data folder: {\"msaaSamples\": 0, \"renderScale\": 1})\n"
+           "  --render-scale F    render at F (0.25 to 1) of the window's size, scaled up\n"
            "  --verbose           also print per-event lines (haptic pulses and the like)\n"
            "  --help              show this text\n";
 }
@@ -95,13 +109,14 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv, std::string
                 return fail("--frames needs a whole number from 0 to 100000000");
             cl.frames = static_cast<long long>(d);
         } else if (arg == "--input" || arg == "--data-dir" || arg == "--state-out" ||
-                   arg == "--levels" || arg == "--remote-config") {
+                   arg == "--levels" || arg == "--remote-config" || arg == "--audio-out") {
             const char* v = value(argv[i]);
             if (!v || !*v)
-                return fail(std::string(arg) +
-                            (arg == "--input" || arg == "--state-out" || arg == "--remote-config"
-                                 ? " needs a file"
-                                 : " needs a folder"));
+                return fail(std::string(arg) + (arg == "--input" || arg == "--state-out" ||
+                                                        arg == "--remote-config" ||
+                                                        arg == "--audio-out"
+                                                    ? " needs a file"
+                                                    : " needs a folder"));
             if (arg == "--input")
                 cl.inputScript = v;
             else if (arg == "--data-dir")
@@ -110,6 +125,8 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv, std::string
                 cl.stateOut = v;
             else if (arg == "--remote-config")
                 cl.remoteConfigFile = v;
+            else if (arg == "--audio-out")
+                cl.audioOut = v;
             else
                 cl.levelsDir = v;
         } else if (arg == "--start-level") {
@@ -130,10 +147,25 @@ std::optional<CommandLine> CommandLine::Parse(int argc, char** argv, std::string
             if (!v || !ParseDouble(v, d) || d < 0 || d > kMaxGameSeconds)
                 return fail("--at needs a time from 0 to 86400 seconds");
             cl.screenshotAt = d;
+        } else if (arg == "--msaa" || arg == "--render-scale") {
+            const char* v = value(argv[i]);
+            double d = 0;
+            const bool ok = v && ParseDouble(v, d);
+            if (arg == "--msaa") {
+                if (!ok || d != std::floor(d) || !RenderQuality::ValidSamples(static_cast<int>(d)))
+                    return fail("--msaa needs 0, 2, 4 or 8");
+                cl.msaaSamples = static_cast<int>(d);
+            } else {
+                if (!ok || !RenderQuality::ValidScale(d))
+                    return fail("--render-scale needs a number from 0.25 to 1");
+                cl.renderScale = static_cast<float>(d);
+            }
         } else {
             return fail("unknown option '" + std::string(arg) + "' (see --help)");
         }
     }
+    // A window plays through the sound device, in real time.
+    if (!cl.audioOut.empty() && !cl.headless) return fail("--audio-out needs --headless");
     if (cl.headless && !cl.screenshotPath.empty())
         return fail(
             "--screenshot needs a window and cannot be used with --headless (use "
@@ -151,6 +183,18 @@ bool CommandLine::CheckPaths(std::string* error) const {
         }
         if (!fs::is_regular_file(fs::path(levelsDir) / "orders.json", ec)) {
             if (error) *error = "--levels: '" + levelsDir + "' holds no orders.json";
+            return false;
+        }
+    }
+    // Found out now rather than after a whole run whose state then has nowhere to go.
+    if (!stateOut.empty()) {
+        const fs::path folder = fs::path(stateOut).parent_path();
+        if (!folder.empty() && !fs::is_directory(folder, ec)) {
+            if (error) *error = "--state-out: there is no folder '" + folder.string() + "'";
+            return false;
+        }
+        if (fs::is_directory(stateOut, ec)) {
+            if (error) *error = "--state-out: '" + stateOut + "' is a folder";
             return false;
         }
     }

@@ -16,9 +16,13 @@ struct CommandLine {
     std::string stateOut;
     std::string levelsDir;
     std::string remoteConfigFile;
+    std::string audioOut;
     std::optional<int> startLevel;
     std::string screenshotPath;
     double screenshotAt = 0.0;
+    /// Render quality of a window run; unset keeps the settings file's or the default.
+    std::optional<int> msaaSamples;
+    std::optional<float> renderScale;
 
     /// Parses argv; on a bad option returns nothing and sets `error`.
     static std::optional<CommandLine> Parse(int argc, char** argv, std::string* error);

@@ -1,12 +1,15 @@
 #include "app/DesktopRun.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "app/RenderQuality.h"
 #include "engine/backend/FrameLoop.h"
 #include "engine/backend/headless/InputScript.h"
+#include "engine/backend/sdl/QuietPlatformLogs.h"
 #include "engine/backend/sdl/SdlAudioDevice.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlHaptics.h"
@@ -15,6 +18,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Haptics.h"
 #include "engine/ui/BuildUiDrawList.h"
 #include "engine/ui/EventSystem.h"
@@ -53,25 +57,53 @@ class ScriptedWindow final : public engine::Backend {
     const engine::Scene* scene_ = nullptr;
 };
 
+bool Set(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
 }  // namespace
 
 int RunDesktop(const CommandLine& cl, const std::function<void(engine::Scene&)>& build) {
     engine::SdlBackendConfig config;
     const bool screenshotRun = !cl.screenshotPath.empty();
+    const bool fixedStep = screenshotRun || !cl.inputScript.empty();
+    const RenderQuality quality = LoadRenderQuality(engine::Application::persistentDataPath(), cl);
+    if (quality.msaaSamples) config.msaaSamples = *quality.msaaSamples;
+    if (quality.renderScale) config.renderScale = *quality.renderScale;
+    // A fixed-step run's clock is game time: it draws as fast as it can and is done.
+    config.framePacing = !fixedStep;
     if (screenshotRun) {
         config.screenshotPath = cl.screenshotPath;
         config.screenshotAtSeconds = static_cast<float>(cl.screenshotAt);
     }
+    // Without a display SDL falls back to an invisible offscreen window, and a game nobody can
+    // see would run until killed. A run that ends by itself (a screenshot, --seconds, --frames)
+    // is what the offscreen driver is for.
+    if (!Set("SDL_VIDEODRIVER") && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
+        if (!screenshotRun && !cl.frames && !cl.seconds) {
+            std::fprintf(stderr,
+                         "parcelhop: there is no display to open the window on (DISPLAY and "
+                         "WAYLAND_DISPLAY are unset); use --headless to play without one\n");
+            return 1;
+        }
+        // Straight to offscreen, without probing for display servers that are not there.
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+    engine::QuietPlatformLogs();
     engine::SdlBackend backend;
     if (!backend.Init(config)) {
         std::fprintf(stderr, "parcelhop: no window could be opened (try --headless)\n");
         return 1;
     }
-    engine::InstallSdlOpenUrl();
+    // A scripted run or a picture run plays on its own: a "Rate" it taps is logged, and no
+    // browser opens under whoever started it.
+    if (cl.inputScript.empty() && !screenshotRun) engine::InstallSdlOpenUrl();
     engine::Haptics::Install(engine::SdlHaptics::Create());
-    // Without a sound device the game runs on silently; the device logs why.
+    // Without a sound device the game runs on silently; the device logs why. Opening a device
+    // can take a while, so it happens beside the first frames.
     engine::SdlAudioDevice audio;
-    audio.Open();
+    audio.OpenInBackground();
 
     std::optional<engine::InputScript> script;
     if (!cl.inputScript.empty()) {
@@ -83,7 +115,6 @@ int RunDesktop(const CommandLine& cl, const std::function<void(engine::Scene&)>&
         }
     }
     ScriptedWindow scripted(backend, std::move(script), cl.dt);
-    const bool fixedStep = screenshotRun || !cl.inputScript.empty();
 
     engine::Scene scene;
     backend.SetUiProvider(

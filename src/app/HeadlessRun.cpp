@@ -1,12 +1,14 @@
 #include "app/HeadlessRun.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "analytics/DesktopServices.h"
 #include "app/CommandLine.h"
 #include "app/GameSetup.h"
 #include "app/StateSnapshot.h"
+#include "engine/audio/OfflineAudioOutput.h"
 #include "engine/backend/FrameLoop.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Debug.h"
@@ -43,6 +45,19 @@ int RunHeadless(const CommandLine& cl) {
                            : backend.script() ? backend.script()->endTime() + kHeadlessTailSeconds
                                               : kHeadlessTailSeconds;
 
+    // No sound device here: the mixer plays into a file at game time, or nowhere.
+    std::optional<engine::OfflineAudioOutput> audioOut;
+    if (!cl.audioOut.empty()) {
+        std::string error;
+        audioOut.emplace();
+        if (!audioOut->OpenFile(cl.audioOut, &error)) {
+            std::fprintf(stderr, "parcelhop: --audio-out: %s\n", error.c_str());
+            return 2;
+        }
+    } else {
+        engine::Debug::Log("Audio: headless, no sound device; the game runs silent");
+    }
+
     engine::Scene scene;
     BuildGame(scene, cl);
     // `tap NAME` presses where the UI shows that element, through the event system's own path.
@@ -54,11 +69,21 @@ int RunHeadless(const CommandLine& cl) {
         // Service answers still come on the worker, but each is in before the next frame, so a
         // run does not depend on how fast the machine is.
         services->Drain();
-        if (cl.frames) return engine::Time::frameCount() < *cl.frames;
+        const double nextFrameEnd =
+            engine::Time::timeAsDouble() + double(cl.dt) * engine::Time::timeScale();
         // Stop once the next frame would pass the end time.
-        return engine::Time::timeAsDouble() + cl.dt * 0.5 < endTime;
+        const bool more = cl.frames ? engine::Time::frameCount() < *cl.frames
+                                    : engine::Time::timeAsDouble() + cl.dt * 0.5 < endTime;
+        // Mixed ahead through the frame about to run, as a device buffer would be, so a sound
+        // started in a frame begins at that frame's game time.
+        if (more && audioOut) audioOut->RenderUntil(nextFrameEnd);
+        return more;
     });
     std::fflush(stdout);
+    if (audioOut && !audioOut->Close()) {
+        std::fprintf(stderr, "parcelhop: --audio-out: writing '%s' failed\n", cl.audioOut.c_str());
+        return 1;
+    }
     if (!cl.stateOut.empty() && !WriteStateSnapshot(scene, cl.stateOut)) return 1;
     return 0;
 }

@@ -7,11 +7,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "audio/AudioManager.h"
 #include "camera/CameraManager.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/math/Angles.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
 #include "menus/EndLevelMenu.h"
@@ -21,6 +24,7 @@
 #include "menus/LevelCompletionBar.h"
 #include "menus/LoadingScreenManager.h"
 #include "menus/MessageMenuManager.h"
+#include "menus/NoticeToast.h"
 #include "menus/PauseMenuManager.h"
 #include "menus/SkinsMenuManager.h"
 #include "menus/StartLevelMenuManager.h"
@@ -100,6 +104,20 @@ json Values() {
             {"earnedPlayerHats", hats}};
 }
 
+json Camera(const engine::Scene& scene) {
+    engine::Node* n = scene.FindRoot("Main Camera");
+    auto* camera = n ? n->GetComponent<CameraManager>() : nullptr;
+    if (!camera) return nullptr;
+    const glm::vec3 p = n->position();
+    const glm::vec3 o = camera->camOffset;
+    // followAllPositions false is the column mode: the camera keeps to its column's x.
+    return {{"position", {p.x, p.y, p.z}},
+            {"camOffset", {o.x, o.y, o.z}},
+            {"followAllPositions", camera->followAllPositions}};
+}
+
+// Each menu's "shown" flag under its own name, as scripts have always read them, and what the
+// player sees on it in a detail object beside it.
 // The hats: each courier model's worn hat (the node under its hat container, null when
 // bare-headed) and the hats owned, by name.
 json Hats(const engine::Scene& scene) {
@@ -127,27 +145,26 @@ json SkinsMenu(const engine::Scene& scene, const GameMenuManager& m, const Skins
             {"coinLabel", TextOf(banner ? banner->coinsDisplay.get() : nullptr, "Text")}};
 }
 
-json Camera(const engine::Scene& scene) {
-    engine::Node* n = scene.FindRoot("Main Camera");
-    auto* camera = n ? n->GetComponent<CameraManager>() : nullptr;
-    if (!camera) return nullptr;
-    const glm::vec3 p = n->position();
-    const glm::vec3 o = camera->camOffset;
-    // followAllPositions false is the column mode: the camera keeps to its column's x.
-    return {{"position", {p.x, p.y, p.z}},
-            {"camOffset", {o.x, o.y, o.z}},
-            {"followAllPositions", camera->followAllPositions}};
-}
-
 json Menus(const engine::Scene& scene) {
     auto* m = On<GameMenuManager>(scene, "OverlayCanvas");
     if (!m) return nullptr;
-    json out = json::object();
-    if (const StartLevelMenuManager* start = m->startMenu()) {
-        const engine::Node* skins = start->node()->FindChild("BottomRightButtons");
-        out["start"] = {{"open", start->menuShowing},
-                        {"alpha", start->alpha()},
-                        {"bottomRightButtons", skins && skins->activeInHierarchy()}};
+    const StartLevelMenuManager* start = m->startMenu();
+    const EndLevelMenu* end = m->endLevel();
+    const PauseMenuManager* pause = m->pauseMenu();
+    const SkinsMenuManager* skins = m->skinsMenu();
+    const MessageMenuManager* message = m->messageMenu();
+    const LoadingScreenManager* loading = m->loading();
+    json out = {{"start", start && start->menuShowing},
+                {"endLevel", end && end->isOpen()},
+                {"pause", pause && pause->isOpen()},
+                {"skins", skins && skins->isOpen()},
+                {"message", message && message->isOpen()},
+                {"loading", loading && loading->shown()},
+                {"messageMenuMessage", message ? static_cast<int>(message->message()) : 0}};
+    if (start) {
+        const engine::Node* buttons = start->node()->FindChild("BottomRightButtons");
+        out["startMenu"] = {{"alpha", start->alpha()},
+                            {"bottomRightButtons", buttons && buttons->activeInHierarchy()}};
     }
     if (const GameTopBannerManager* banner = m->banner()) {
         auto shown = [](const engine::Handle<engine::Node>& n) {
@@ -162,11 +179,14 @@ json Menus(const engine::Scene& scene) {
         if (engine::Node* bar = banner->levelCompletionBar.get())
             if (auto* lcb = bar->GetComponent<LevelCompletionBar>())
                 b["levelProgress"] = {lcb->displayProgress, lcb->actualProgress};
+        if (engine::Node* bar = banner->levelCompletionBar.get())
+            if (auto* slider = bar->GetComponent<engine::Slider>())
+                b["levelBarFull"] = slider->maxValue();
         out["banner"] = b;
     }
-    if (const EndLevelMenu* end = m->endLevel()) {
-        json e = {{"open", end->isOpen()},
-                  {"collecting", end->collecting()},
+    if (skins) out["skinsMenu"] = SkinsMenu(scene, *m, *skins);
+    if (end) {
+        json e = {{"collecting", end->collecting()},
                   {"rewardValue", end->rewardValue},
                   {"earnedText", end->earnedText()},
                   {"extraCoinsText", end->extraCoinsText()},
@@ -175,18 +195,16 @@ json Menus(const engine::Scene& scene) {
             e["multiplier"] = slider->lastMultipler;
             e["sliderActive"] = slider->sliderActive;
         }
-        out["endLevel"] = e;
+        out["endLevelMenu"] = e;
     }
-    if (const PauseMenuManager* pause = m->pauseMenu()) out["pause"] = {{"open", pause->isOpen()}};
-    if (const SkinsMenuManager* skins = m->skinsMenu()) out["skins"] = SkinsMenu(scene, *m, *skins);
-    if (const MessageMenuManager* message = m->messageMenu())
-        out["message"] = {{"open", message->isOpen()},
-                          {"message", static_cast<int>(message->message())}};
-    if (const LoadingScreenManager* loading = m->loading())
-        out["loading"] = {{"shown", loading->shown()},
-                          {"activeTransition", loading->activeTransition},
-                          {"imagesAlpha", loading->imagesAlpha},
-                          {"loadingAlpha", loading->loadingAlpha}};
+    if (loading)
+        out["loadingScreen"] = {{"activeTransition", loading->activeTransition},
+                                {"imagesAlpha", loading->imagesAlpha},
+                                {"loadingAlpha", loading->loadingAlpha}};
+    if (engine::Node* toast = m->node()->FindChild("NoticeToast"))
+        if (const auto* notice = toast->GetComponent<NoticeToast>())
+            out["notice"] = {{"showing", notice->showing()},
+                             {"text", notice->showing() ? TextOf(toast, "Text") : std::string()}};
     return out;
 }
 
@@ -234,6 +252,21 @@ json Board(const engine::Scene& scene) {
         packages[p->node()->name()] = {{"color", static_cast<int>(p->interactiveColor)},
                                        {"pickedUp", p->packagePickedUp}};
     return {{"gates", gates}, {"packages", packages}};
+}
+
+// The two mixer volumes in dB and the music source: what the sound setting and the start-up
+// fades have done, even when nothing could be heard.
+json Audio(const engine::Scene& scene) {
+    auto* audio = On<AudioManager>(scene, "AudioVibManagers");
+    if (!audio || !audio->audioMixer) return nullptr;
+    float master = 0.0f, music = 0.0f;
+    audio->audioMixer->GetFloat(AudioManager::kMasterVolume, master);
+    audio->audioMixer->GetFloat(AudioManager::kMusicVolume, music);
+    const engine::AudioSource* bgm = audio->bgm00.get();
+    return {{"masterVolume", master},
+            {"musicVolume", music},
+            {"musicPlaying", bgm && bgm->isPlaying()},
+            {"musicTime", bgm ? bgm->time() : 0.0f}};
 }
 
 // One number for the whole scene: every node's name, active flag and exact world placement,
@@ -289,6 +322,7 @@ std::string StateSnapshot(const engine::Scene& scene) {
     out["hats"] = Hats(scene);
     AddLevel(scene, game, out);
     out["board"] = Board(scene);
+    out["audio"] = Audio(scene);
     out["sceneDigest"] = Digest(scene);
     return out.dump(2) + "\n";
 }

@@ -2,10 +2,15 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#if PARCELHOP_HAVE_SDL
 #include "app/DesktopRun.h"
+#endif
 #include "app/GameSetup.h"
 #include "app/HeadlessRun.h"
+#include "content/SoundBank.h"
+#include "content/ShippedAssets.h"
 #include "engine/core/Debug.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/services/Services.h"
 #include "save/LoadSaveGame.h"
 
@@ -20,11 +25,21 @@ int main(int argc, char** argv) {
         std::fputs(CommandLine::HelpText(), stdout);
         return 0;
     }
+    if (cl->levelsDir.empty() &&
+        content::ShippedAssets::Find(engine::Application::executableDirectory()).empty()) {
+        std::fprintf(stderr,
+                     "parcelhop: the game's level files are not beside the executable nor in "
+                     "its share/parcelhop folder (a moved build? --levels DIR names a folder)\n");
+        return 2;
+    }
     if (!cl->CheckPaths(&error)) {
         std::fprintf(stderr, "parcelhop: %s\n", error.c_str());
         return 2;
     }
     engine::Debug::SetVerbose(cl->verbose);
+    // The sounds are synthesised while the window (or the headless scene) gets ready.
+    content::SoundBank::Prefetch();
+#if PARCELHOP_HAVE_SDL
     // Exit waits for the save still being written.
     if (cl->headless) {
         const int code = RunHeadless(*cl);
@@ -37,4 +52,14 @@ int main(int argc, char** argv) {
     LoadSaveGame::WaitForWrites();
     engine::Services::Reset();
     return code;
+#else
+    // The build without a window: every run is headless.
+    if (!cl->screenshotPath.empty()) {
+        std::fprintf(stderr, "parcelhop: --screenshot needs a window; this build runs headless\n");
+        return 2;
+    }
+    const int code = RunHeadless(*cl);
+    LoadSaveGame::WaitForWrites();
+    return code;
+#endif
 }

@@ -1,14 +1,27 @@
 #pragma once
 
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 
-/// One call per sound effect of the game. Each play operation starts its source from the
-/// beginning when the scene has set one; muting is the mixer's job, not the caller's.
+namespace engine {
+class AudioMixer;
+}
+
+/// The game's music and sound effects, and the two mixer volumes every sound passes through:
+/// "MasterVolume" (everything; the player's sound setting) and "MusicVolume" (the music only).
+/// Each play operation starts its source from the beginning; muting is the mixer's job, not the
+/// caller's. Volumes are faded in decibels by frame routines, the last request on a parameter
+/// winning.
 class AudioManager : public engine::Component {
   public:
+    std::shared_ptr<engine::AudioMixer> audioMixer;
     engine::Handle<engine::AudioSource> bgm00;
     engine::Handle<engine::AudioSource> levelPassed;
     engine::Handle<engine::AudioSource> switchHit;
@@ -23,6 +36,18 @@ class AudioManager : public engine::Component {
     engine::Handle<engine::AudioSource> buttonClose;
     engine::Handle<engine::AudioSource> error;
     engine::Handle<engine::AudioSource> purchase;
+    /// Linear levels of sound on and off, from the two decibel values (before the first frame).
+    float onMusicLevel = 1.0f;
+    float offMusicLevel = 0.0001f;
+    float backgroundMusicLevelInDB = 0.0f;
+    float musicOffLevelInDB = -80.0f;
+
+    /// Mixer parameter names.
+    static constexpr const char* kMasterVolume = "MasterVolume";
+    static constexpr const char* kMusicVolume = "MusicVolume";
+
+    /// Silent until the save is read, then the sound setting; the music fades in and starts.
+    void Start() override;
 
     void PlayBGM() { Play(bgm00); }
     void PlayLevelComplete() { Play(levelPassed); }
@@ -38,12 +63,30 @@ class AudioManager : public engine::Component {
     void PlayCoins() { Play(coins); }
     void PlayCoinsEarned() { Play(coinsEarned); }
     void PlayPurchase() { Play(purchase); }
-    /// The player's sound setting: off drops the master volume to silence at once, on fades it
-    /// back to 0 dB over half a second.
+
+    /// Applies GameValues.soundDisabled to "MasterVolume": off at once, on over 0.5 s.
+    void EnableSound();
+    /// The same for a setting the caller already holds: on fades in over 0.5 s, off is silent
+    /// at once.
     void EnableSound(bool enable);
 
+    /// Fades an exposed mixer parameter from its current level to targetVolume (linear, clamped
+    /// to [0.0001, 1]) over duration seconds, linearly in amplitude; a duration not above 0
+    /// writes the target at once. Ends any fade still running on the same parameter.
+    void StartFade(std::shared_ptr<engine::AudioMixer> mixer, std::string exposedParam,
+                   float duration, float targetVolume);
+
+    static float LinearToDb(float linear);
+    static float DbToLinear(float dB);
+
   private:
-    engine::Routine FadeMasterIn();
-    engine::RoutineId masterFade_ = 0;
     static void Play(const engine::Handle<engine::AudioSource>& source);
+    engine::Routine StartAudio();
+    engine::Routine TurnOnMainMenuBGM();
+    engine::Routine FadeBGMBackIn(float delay);
+    engine::Routine Fade(std::shared_ptr<engine::AudioMixer> mixer, std::string exposedParam,
+                         float duration, float targetVolume);
+
+    // The running fade of each parameter, so a new request can end the old one.
+    std::vector<std::pair<std::string, engine::RoutineId>> fades_;
 };

@@ -51,16 +51,20 @@ BezierPath SCurve1() {
                        Through({-3, 0, 10}, {0, 0, 1.4f})});
 }
 
-// In at x = −0.75, round a circle of radius 2.2 in the y–z plane while drifting to +0.75, so
-// the way out passes beside the way in, then back onto the axis.
+// In at x = −0.6, round a circle of radius 1.4 in the y–z plane while drifting to +0.6, so
+// the way out passes beside the way in, then a long run back onto the axis. The circle stands
+// near the start, small enough that from the camera's height the courier shows over its top
+// once he has landed.
 BezierPath Loop0() {
-    const float k = 2.2f * kQuarter;
-    const float drift = 0.125f;  // a third of the drift per quarter
-    return BezierPath({Through({0, 0, 0}, {0, 0, 1.2f}), Through({-0.75f, 0, 3.5f}, {drift, 0, k}),
-                       Through({-0.375f, 2.2f, 5.7f}, {drift, k, 0}),
-                       Through({0, 4.4f, 3.5f}, {drift, 0, -k}),
-                       Through({0.375f, 2.2f, 1.3f}, {drift, -k, 0}),
-                       Through({0.75f, 0, 3.5f}, {drift, 0, k}), Through({0, 0, 7}, {0, 0, 1.2f})});
+    const float r = 1.4f;
+    const float k = r * kQuarter;
+    const float in = 1.8f;     // z of the circle's bottom
+    const float drift = 0.1f;  // a third of the drift per quarter
+    return BezierPath({Through({0, 0, 0}, {0, 0, 0.9f}), Through({-0.6f, 0, in}, {drift, 0, k}),
+                       Through({-0.3f, r, in + r}, {drift, k, 0}),
+                       Through({0, 2.0f * r, in}, {drift, 0, -k}),
+                       Through({0.3f, r, in - r}, {drift, -k, 0}),
+                       Through({0.6f, 0, in}, {drift, 0, k}), Through({0, 0, 7}, {0, 0, 1.2f})});
 }
 
 // One helical turn round an axis along z, bottom at y 0.8, radius 1.2, pitch 6. The twists
@@ -90,16 +94,17 @@ BezierPath CorkScrew1() {
                        Through({0, 0, 11}, {0, 0, 1.2f}, -360.0f)});
 }
 
-// Up a vertical wall (quarter circle of radius 1.5), over a crest of radius 1.0 at y 4 and
-// straight down the far wall.
+// Up a vertical wall (quarter circle of radius 1.2, then straight up) to a crest of radius 0.9
+// at y 2.6, and down a long slope gentler than the camera's line of sight, so that nothing of
+// the piece stands between the camera and the courier on the way down or at the landing.
 BezierPath WallClimb0() {
-    const float k1 = 1.5f * kQuarter;
-    const float k2 = 1.0f * kQuarter;
-    return BezierPath({Through({0, 0, 0}, {0, 0, 0.5f}), Through({0, 0, 1.5f}, {0, 0, k1}),
-                       Through({0, 1.5f, 3.0f}, {0, k1, 0}), Through({0, 3.0f, 3.0f}, {0, k2, 0}),
-                       Through({0, 4.0f, 4.0f}, {0, 0, k2}), Through({0, 3.0f, 5.0f}, {0, -k2, 0}),
-                       Through({0, 1.5f, 5.0f}, {0, -k1, 0}), Through({0, 0, 6.5f}, {0, 0, k1}),
-                       Through({0, 0, 8}, {0, 0, 0.5f})});
+    const float k1 = 1.2f * kQuarter;
+    const float k2 = 0.9f * kQuarter;
+    return BezierPath({Through({0, 0, 0}, {0, 0, 0.3f}), Through({0, 0, 0.6f}, {0, 0, k1}),
+                       Through({0, 1.2f, 1.8f}, {0, k1, 0}), Through({0, 1.7f, 1.8f}, {0, k2, 0}),
+                       Through({0, 2.6f, 2.7f}, {0, 0, k2}),
+                       Through({0, 1.3f, 5.0f}, glm::normalize(vec3(0, -0.52f, 1)) * 0.9f),
+                       Through({0, 0, 8}, {0, 0, 1.2f})});
 }
 
 // A right turn round a circle of radius 2 centred at (2, ·, 2), climbing to 2.0 so that it
@@ -258,29 +263,38 @@ void BuildBridgePlank(engine::Node& root) {
     constexpr float kAlong = 1.6f;
     constexpr float kBoard = 0.3f;
     constexpr float kGap = 0.025f;
-
-    engine::Node* plank = scene.CreateNode("Plank", &root);
-    MeshBuilder boards;
-    for (int i = -1; i <= 1; ++i) {
-        boards.AddBevelledBox(
-            {static_cast<float>(i) * (kBoard + kGap), kTop - kThickness * 0.5f, 0},
-            {kBoard, kThickness, kAlong}, 0.02f);
-    }
-    // The colour's symbol on the middle board, twice along it.
-    for (float z : {-0.45f, 0.45f})
-        AddColorSymbols(boards, {0, kTop, z}, {0, 1, 0}, {0, 0, 1}, 0.24f);
+    // A ride lays a plank every 1.7 units: the meshes are built once and shared by every
+    // plank, and each plank's renderer makes its own material instance when it is coloured.
+    static const engine::MeshRef boardsMesh = [] {
+        MeshBuilder boards;
+        for (int i = -1; i <= 1; ++i) {
+            boards.AddBevelledBox(
+                {static_cast<float>(i) * (kBoard + kGap), kTop - kThickness * 0.5f, 0},
+                {kBoard, kThickness, kAlong}, 0.02f);
+        }
+        // The colour's symbol on the middle board, twice along it.
+        for (float z : {-0.45f, 0.45f})
+            AddColorSymbols(boards, {0, kTop, z}, {0, 1, 0}, {0, 0, 1}, 0.24f);
+        return boards.Build("BridgePlank");
+    }();
+    static const engine::MeshRef beamsMesh = [] {
+        MeshBuilder wood;
+        const float beamY = kTop - kThickness - 0.04f;
+        for (float x : {-0.33f, 0.33f})
+            wood.AddBevelledBox({x, beamY, 0}, {0.12f, 0.08f, kAlong + 0.05f}, 0.015f);
+        return wood.Build("BridgePlankBeams");
+    }();
     // Column 0 until the ride writes the plank's own "_uvOffset"; the canonical row shows the
     // five colours in order.
-    auto boardMaterial = PaletteMaterial({0.0f, Palette::kCanonicalTexAtten}, "Plank");
-    boardMaterial->SetColor("_BaseColor", glm::vec4(glm::vec3(Palette::kInteractiveShadowTint), 1));
-    AddMesh(*plank, boards.Build("BridgePlank"), {boardMaterial});
+    static const engine::MaterialRef boardMaterial = [] {
+        auto m = PaletteMaterial({0.0f, Palette::kCanonicalTexAtten}, "Plank");
+        m->SetColor("_BaseColor", glm::vec4(glm::vec3(Palette::kInteractiveShadowTint), 1));
+        return m;
+    }();
+    static const engine::MaterialRef beamMaterial = PaletteMaterial(Palette::kWoodDark, "Beam");
 
-    engine::Node* beams = scene.CreateNode("Beams", &root);
-    MeshBuilder wood;
-    const float beamY = kTop - kThickness - 0.04f;
-    for (float x : {-0.33f, 0.33f})
-        wood.AddBevelledBox({x, beamY, 0}, {0.12f, 0.08f, kAlong + 0.05f}, 0.015f);
-    AddMesh(*beams, wood.Build("BridgePlankBeams"), {PaletteMaterial(Palette::kWoodDark, "Beam")});
+    AddMesh(*scene.CreateNode("Plank", &root), boardsMesh, {boardMaterial});
+    AddMesh(*scene.CreateNode("Beams", &root), beamsMesh, {beamMaterial});
 }
 
 void BuildPlankSparks(engine::Node& root) {

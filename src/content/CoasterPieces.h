@@ -16,9 +16,9 @@
 //   ----  -----------  --------------  ------  -----------------------------------------------
 //   0     sCurve0:     (+2, 0, +8)      8.6    S-bend to the right over a 1.0 hill, banked
 //   1     sCurve1:     (-3, 0, +10)    10.9    wider S-bend to the left over a 1.2 hill
-//   2     loop0:       (0, 0, +7)      21.1    vertical loop, radius 2.2, weaving 1.5 sideways
+//   2     loop0:       (0, 0, +7)      16.1    vertical loop, radius 1.4, weaving 1.2 sideways
 //   3     corkScrew0:  (0, 0, +12)     16.1    one right-handed corkscrew roll, radius 1.2
-//   4     wallClimb0:  (0, 0, +8)      13.9    straight up a wall to 4.0, over and back down
+//   4     wallClimb0:  (0, 0, +8)      10.4    straight up a wall to 2.6, over and down a slope
 //   5     circle0:     (0, 0, +9)      22.5    climbing 360-degree right turn, over its own
 //                                              entry at 2.0, then down
 //   6     whoops0:     (0, 0, +9)       9.8    four bumps

@@ -8,8 +8,8 @@ namespace content {
 
 /// What the command line may change about the game's scene.
 struct ContentOptions {
-    /// Where orders.json and the level assets are.
-    std::filesystem::path levelsDir = PARCELHOP_ASSETS_DIR "/levels";
+    /// Where orders.json and the level assets are; empty: the shipped levels (ShippedAssets).
+    std::filesystem::path levelsDir;
     /// Start at this level instead of the saved one.
     std::optional<std::int32_t> startLevel;
 };

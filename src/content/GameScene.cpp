@@ -5,14 +5,14 @@
 #include "analytics/FirebaseManager.h"
 #include "analytics/FirebaseRemoteConfigManager.h"
 #include "analytics/GameAnalyticsManager.h"
-#include "audio/AudioManager.h"
-#include "audio/VibrationManager.h"
 #include "camera/CameraManager.h"
 #include "common/PlayerNotices.h"
 #include "common/VolatileGameValues.h"
+#include "content/GameAudio.h"
 #include "content/PrefabRegistry.h"
 #include "content/Showroom.h"
 #include "content/screens/Screens.h"
+#include "content/ShippedAssets.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Euler.h"
 #include "engine/render/Camera.h"
@@ -94,7 +94,9 @@ void BuildScene(engine::Scene& scene, const ContentOptions& options) {
 
     Node* saveLoad = scene.CreateNode("SaveLoadLevels");
     auto* loader = saveLoad->AddComponent<LevelSaveLoad>();
-    LevelOrders orders = LevelOrders::Load(options.levelsDir);
+    const std::filesystem::path levelsDir =
+        options.levelsDir.empty() ? ShippedAssets::LevelsDir() : options.levelsDir;
+    LevelOrders orders = levelsDir.empty() ? LevelOrders{} : LevelOrders::Load(levelsDir);
     loader->loadGameLevels0 = std::move(orders.loadGameLevels0);
     loader->loadGameLevels1 = std::move(orders.loadGameLevels1);
     prefabs.AssignTo(*saveLoad->AddComponent<LoadPrefabs>());
@@ -104,8 +106,7 @@ void BuildScene(engine::Scene& scene, const ContentOptions& options) {
     screens::BuildOverlay(scene);
     BuildMainCamera(scene);
     Node* audioVib = scene.CreateNode("AudioVibManagers");
-    audioVib->AddComponent<AudioManager>();
-    audioVib->AddComponent<VibrationManager>();
+    BuildAudioVibManagers(audioVib);
     // Warm sun from the upper left.
     Node* sun = scene.CreateNode("Directional Light");
     sun->SetRotation(engine::math::EulerToQuat({50.0f, 35.0f, 0.0f}));

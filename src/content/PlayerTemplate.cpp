@@ -15,6 +15,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ProceduralClips.h"
 #include "player/BridgeLayer.h"
+#include "player/PlankFader.h"
 #include "player/PlayerController.h"
 #include "player/PlayerPackageHandler.h"
 
@@ -182,6 +183,7 @@ void BuildPlayer(Node& root) {
     auto* bridges = root.AddComponent<BridgeLayer>();
     bridges->bridgePlank = engine::MakeTemplate("BridgePlank", BuildBridgePlank);
     bridges->plankPSPrefab = engine::MakeTemplate("PlankSparks", BuildPlankSparks);
+    root.AddComponent<PlankFader>();
     AddHatHandler(root, *hatContainer);
 }
 

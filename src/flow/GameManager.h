@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "common/TilePositionIndex.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Node.h"
@@ -30,6 +31,9 @@ class GameManager : public engine::Component {
     std::vector<TileList> walkableTiles;
     /// Per section with a terrain decorator: its terrain tiles.
     std::vector<TileList> terrainTiles;
+    /// The two lists by position, for the tiles' neighbour scans.
+    TilePositionIndex walkableTileIndex;
+    TilePositionIndex terrainTileIndex;
     /// The section the courier is in.
     std::int32_t activeSection = 0;
     /// Starts here instead of at the saved level (tests and authoring); the save is untouched.
@@ -54,14 +58,17 @@ class GameManager : public engine::Component {
     };
     static Resolution LoweredResolution(int width, int height);
 
+    /// The tile lists of the level just built (and its terrain decoration), and their
+    /// clearing before the next; the level load calls these, and so do the benchmarks.
+    void ClearLevelLists();
+    void BuildTileLists();
+
   private:
     engine::Routine SetScreenResolution();
     engine::Routine StartLoadWithDelay(std::int32_t levelToLoad);
     void LoadLevel(std::int32_t levelNum);
     engine::Routine LoadLevelCoroutine(std::int32_t levelNum);
     bool LevelExists(std::int32_t levelNum) const;
-    void ClearLevelLists();
-    void BuildTileLists();
     engine::Routine GoToNextLevelCoroutine(bool incrementLevel);
     HelperMethods* helpers() const;
     GameMenuManager* menus() const;

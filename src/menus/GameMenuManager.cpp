@@ -111,7 +111,8 @@ void GameMenuManager::Update() {
         pause->PauseMenuPress("PauseMenuClose", nullptr);
         return;
     }
-    // Only where a player could press the pause button himself.
+    // Only where a player could press the pause button himself: not behind the loading screen.
+    if (const LoadingScreenManager* l = loading(); l && l->holdsTouches()) return;
     const GameTopBannerManager* b = banner();
     const engine::Node* button = b ? b->pauseButton.get() : nullptr;
     if (button && button->activeInHierarchy()) GameButtonPress("PauseMenu");
@@ -188,6 +189,9 @@ void GameMenuManager::PlayerGameSwipe() {
 }
 
 void GameMenuManager::ShowMessageMenu(MessageMenuMessage message) {
+    // The game goes no further: nothing may invite a swipe or a pause behind the panel.
+    if (StartLevelMenuManager* start = startMenu()) start->ShowMenu(false);
+    if (GameTopBannerManager* b = banner()) b->EnableTopBannerObjects(true, true, false, false);
     if (MessageMenuManager* menu = messageMenu()) menu->OpenMessageMenu(true, message);
 }
 

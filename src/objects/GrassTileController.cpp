@@ -21,6 +21,6 @@ engine::Routine GrassTileController::RemoveAdjacentWalls() {
     wallShown = {true, true, true};
     GameManager* manager = gameManager.get();
     if (!manager) co_return;
-    WalkablePathController::HideJoinedWalls(*node(), meshes.get(), manager->terrainTiles, false,
-                                            wallShown);
+    WalkablePathController::HideJoinedWalls(*node(), meshes.get(), manager->terrainTiles,
+                                            manager->terrainTileIndex, false, wallShown);
 }

@@ -19,25 +19,20 @@ bool WalkablePathController::MoveableTile(const engine::Node& tile) {
 }
 
 engine::Node* WalkablePathController::FindNeighbour(const engine::Node& tile, int side,
-                                                    const TileLists& lists, bool moveableOnly) {
+                                                    const TileLists& lists,
+                                                    TilePositionIndex& index, bool moveableOnly) {
     const glm::vec3 target = tile.position() + kSideOffsets[static_cast<std::size_t>(side)];
-    for (const auto& list : lists) {
-        for (const auto& handle : list) {
-            engine::Node* other = handle.get();
-            if (!other || (moveableOnly && !MoveableTile(*other))) continue;
-            if (glm::distance(other->position(), target) < GameConstants::sameDistanceThreshold)
-                return other;
-        }
-    }
-    return nullptr;
+    return index.FindFirst(
+        lists, target, GameConstants::sameDistanceThreshold,
+        [moveableOnly](const engine::Node& other) { return !moveableOnly || MoveableTile(other); });
 }
 
 void WalkablePathController::HideJoinedWalls(const engine::Node& tile, engine::Node* container,
-                                             const TileLists& lists, bool moveableOnly,
-                                             std::array<bool, 3>& shown) {
+                                             const TileLists& lists, TilePositionIndex& index,
+                                             bool moveableOnly, std::array<bool, 3>& shown) {
     for (int side = 0; side < 3; ++side) {
         if (!shown[static_cast<std::size_t>(side)]) continue;
-        if (!FindNeighbour(tile, side, lists, moveableOnly)) continue;
+        if (!FindNeighbour(tile, side, lists, index, moveableOnly)) continue;
         shown[static_cast<std::size_t>(side)] = false;
         if (container && static_cast<std::size_t>(side) < container->children().size())
             container->children()[static_cast<std::size_t>(side)]->SetActive(false);
@@ -53,6 +48,8 @@ engine::Routine WalkablePathController::RemoveAdjacentWalls() {
     wallShown = {true, true, true};
     GameManager* manager = gameManager.get();
     if (!manager) co_return;
-    HideJoinedWalls(*node(), models.get(), manager->walkableTiles, true, wallShown);
-    HideJoinedWalls(*node(), models.get(), manager->terrainTiles, false, wallShown);
+    HideJoinedWalls(*node(), models.get(), manager->walkableTiles, manager->walkableTileIndex, true,
+                    wallShown);
+    HideJoinedWalls(*node(), models.get(), manager->terrainTiles, manager->terrainTileIndex, false,
+                    wallShown);
 }

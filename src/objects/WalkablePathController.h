@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 
+#include "common/TilePositionIndex.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Node.h"
@@ -15,7 +16,7 @@
 /// joins. Bridges do not count as path: the wall stays where the path meets a bridge.
 class WalkablePathController : public engine::Component {
   public:
-    using TileLists = std::vector<std::vector<engine::Handle<engine::Node>>>;
+    using TileLists = TilePositionIndex::Lists;
 
     /// World offsets of the back, left and right neighbours, in wall order.
     static constexpr std::array<glm::vec3, 3> kSideOffsets = {
@@ -33,12 +34,13 @@ class WalkablePathController : public engine::Component {
     /// False for bridge pieces (names starting with "Bridge"), which never hide a path wall.
     static bool MoveableTile(const engine::Node& tile);
     /// The first tile in lists (section by section, each in order) standing at tile + the
-    /// offset of side; with moveableOnly, bridge pieces are skipped.
+    /// offset of side; with moveableOnly, bridge pieces are skipped. Looked up through index,
+    /// which every tile of the board shares.
     static engine::Node* FindNeighbour(const engine::Node& tile, int side, const TileLists& lists,
-                                       bool moveableOnly);
+                                       TilePositionIndex& index, bool moveableOnly);
     /// Hides, on container, the wall of every still-shown side that has a neighbour in lists.
     static void HideJoinedWalls(const engine::Node& tile, engine::Node* container,
-                                const TileLists& lists, bool moveableOnly,
+                                const TileLists& lists, TilePositionIndex& index, bool moveableOnly,
                                 std::array<bool, 3>& shown);
 
   private:

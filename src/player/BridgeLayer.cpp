@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/MeshRenderer.h"
 #include "objects/InteractiveColorsHelper.h"
+#include "player/PlankFader.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ void BridgeLayer::CreatePlank(const engine::PathCreator& path, glm::vec3 point,
         if (auto* effect = sparks->GetComponentInChildren<engine::ParticleSystem>(true))
             StartRoutine(PlayPlankParticles(effect, plankCounter));
     }
+
+    if (auto* fader = node()->GetComponent<PlankFader>()) fader->Track(plank);
 
     plankCounter = plankCounter + 1 >= kColorCount ? 0 : plankCounter + 1;
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <unordered_map>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -13,6 +15,57 @@
 #include "engine/math/Rounding.h"
 #include "flow/GameManager.h"
 #include "terrain/PoissonDiscSampling.h"
+
+namespace {
+
+// Tile positions bucketed by grid square on the ground plane, so that each decoration sample
+// tests only the tiles around it instead of every tile of the section.
+class GroundGrid {
+  public:
+    explicit GroundGrid(const std::vector<engine::Handle<engine::Node>>& tiles) {
+        for (const auto& handle : tiles) {
+            const engine::Node* tile = handle.get();
+            if (!tile) continue;
+            const glm::vec3 p = tile->position();
+            all_.push_back(p);
+            cells_[Key(Cell(p.x), Cell(p.z))].push_back(p);
+        }
+    }
+
+    /// Whether any tile satisfies near(tile position); near must be false for every tile
+    /// further than reach from p along x or z.
+    template <class Near>
+    bool Any(glm::vec3 p, float reach, const Near& near) const {
+        // Twice the reach, so that rounding at a square's edge can never leave a tile out.
+        const std::int64_t x0 = Cell(p.x - 2 * reach), x1 = Cell(p.x + 2 * reach);
+        const std::int64_t z0 = Cell(p.z - 2 * reach), z1 = Cell(p.z + 2 * reach);
+        if (x1 - x0 > kMaxSpan || z1 - z0 > kMaxSpan) {
+            return std::any_of(all_.begin(), all_.end(), near);
+        }
+        for (std::int64_t x = x0; x <= x1; ++x)
+            for (std::int64_t z = z0; z <= z1; ++z) {
+                auto it = cells_.find(Key(x, z));
+                if (it != cells_.end() && std::any_of(it->second.begin(), it->second.end(), near))
+                    return true;
+            }
+        return false;
+    }
+
+  private:
+    static constexpr std::int64_t kMaxSpan = 16;
+    static std::int64_t Cell(float v) {
+        // Far beyond any board, and NaN, share the edge squares; the exact test still decides.
+        const double f = std::floor(static_cast<double>(v));
+        if (!(f < 1e9)) return 1'000'000'000;
+        return f < -1e9 ? -1'000'000'000 : static_cast<std::int64_t>(f);
+    }
+    static std::int64_t Key(std::int64_t x, std::int64_t z) { return x * 4'000'000'001 + z; }
+
+    std::vector<glm::vec3> all_;
+    std::unordered_map<std::int64_t, std::vector<glm::vec3>> cells_;
+};
+
+}  // namespace
 
 void TerrainCreator::Awake() {
     runtimeScripts = scene()->FindLastRoot("RuntimeScripts");
@@ -97,32 +150,19 @@ std::vector<glm::vec3> TerrainCreator::SpawnTerrain(const engine::Rect& terrainA
         static_cast<std::size_t>(sectionNum) < game->walkableTiles.size())
         walkable = &game->walkableTiles[static_cast<std::size_t>(sectionNum)];
 
+    const GroundGrid terrain(terrainTilesInThisSection);
+    const GroundGrid path(walkable ? *walkable : GameManager::TileList{});
     std::vector<glm::vec3> kept;
     for (const glm::vec3& p : samples) {
-        bool overTerrain = false;
-        for (const auto& handle : terrainTilesInThisSection) {
-            const engine::Node* tile = handle.get();
-            if (!tile) continue;
-            const glm::vec3 t = tile->position();
-            if (std::abs(t.x - p.x) < maxOrthoDistanceFromTerrain &&
-                std::abs(t.z - p.z) < maxOrthoDistanceFromTerrain) {
-                overTerrain = true;
-                break;
-            }
-        }
+        const bool overTerrain =
+            terrain.Any(p, maxOrthoDistanceFromTerrain, [&](const glm::vec3& t) {
+                return std::abs(t.x - p.x) < maxOrthoDistanceFromTerrain &&
+                       std::abs(t.z - p.z) < maxOrthoDistanceFromTerrain;
+            });
         if (!overTerrain) continue;
-        bool nearPath = false;
-        if (walkable) {
-            for (const auto& handle : *walkable) {
-                const engine::Node* tile = handle.get();
-                if (!tile) continue;
-                const glm::vec3 t = tile->position();
-                if (glm::distance(glm::vec2(t.x, t.z), glm::vec2(p.x, p.z)) < clearance) {
-                    nearPath = true;
-                    break;
-                }
-            }
-        }
+        const bool nearPath = path.Any(p, clearance, [&](const glm::vec3& t) {
+            return glm::distance(glm::vec2(t.x, t.z), glm::vec2(p.x, p.z)) < clearance;
+        });
         if (!nearPath) kept.push_back(p);
     }
     return kept;

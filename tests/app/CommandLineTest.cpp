@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "engine/backend/headless/InputScript.h"
 
 namespace {
 
@@ -54,4 +59,41 @@ TEST(CommandLine, SaneValuesAreTaken) {
     EXPECT_FLOAT_EQ(cl->dt, 0.01f);
     EXPECT_EQ(cl->frames, 100000000);
     EXPECT_EQ(cl->startLevel, 100000000);
+}
+
+TEST(CommandLine, FilesAndFoldersThatCannotServeAreRefusedBeforeTheRun) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "parcelhop-commandline-paths";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "levels");
+    std::ofstream(dir / "script.txt") << std::string(2 << 20, '#');
+    ::mkfifo((dir / "fifo.txt").c_str(), 0600);
+    struct Case {
+        std::vector<std::string> args;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {{"--levels", (dir / "missing").string()}, "is not a folder"},
+        {{"--levels", (dir / "levels").string()}, "holds no orders.json"},
+        {{"--state-out", (dir / "missing" / "state.json").string()}, "there is no folder"},
+        {{"--state-out", dir.string()}, "is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        std::string error;
+        const auto cl = Parse(c.args, &error);
+        ASSERT_TRUE(cl) << error;
+        EXPECT_FALSE(cl->CheckPaths(&error));
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+    }
+    // Scripts: only a plain file of at most a mebibyte, and a FIFO does not block.
+    for (const auto& [file, mentions] :
+         {std::pair{dir, "not a plain file"}, std::pair{dir / "fifo.txt", "not a plain file"},
+          std::pair{dir / "script.txt", "larger than"},
+          std::pair{dir / "none.txt", "cannot open"}}) {
+        std::string error;
+        EXPECT_FALSE(engine::InputScript::Load(file.string(), &error));
+        EXPECT_NE(error.find(mentions), std::string::npos) << error;
+    }
+    fs::remove_all(dir);
 }

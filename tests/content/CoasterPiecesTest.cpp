@@ -116,7 +116,7 @@ TEST(CoasterPieces, EachCurveDoesWhatItsNameSays) {
     for (int t : {2, 3, 7})
         EXPECT_LT(shapes[static_cast<std::size_t>(t)].minUp, -0.95f) << t;
     EXPECT_GT(shapes[2].maxClimb, 0.99f);
-    EXPECT_GT(shapes[2].overItself, 4.0f);
+    EXPECT_GT(shapes[2].overItself, 2.6f);
     EXPECT_LT(shapes[3].maxClimb, 0.8f);
     EXPECT_LT(shapes[7].maxClimb, 0.8f);
     // The corkscrews roll opposite ways: the first heads off to +x, the second to −x.
@@ -131,7 +131,7 @@ TEST(CoasterPieces, EachCurveDoesWhatItsNameSays) {
     EXPECT_LT(sideways(7), -0.9f);
     // The wall: straight up, upright over the crest, never inverted.
     EXPECT_GT(shapes[4].maxClimb, 0.99f);
-    EXPECT_GT(shapes[4].highest, 3.9f);
+    EXPECT_GT(shapes[4].highest, 2.5f);
     EXPECT_GT(shapes[4].minUp, -0.1f);
     // The circle passes over its own way in, with room for the rider between.
     EXPECT_GT(shapes[5].overItself, 1.5f);
@@ -211,7 +211,9 @@ TEST(CoasterPieces, BuiltPieceHasTrackSupportsAndEndTilesAtThePathEnds) {
         Node* supports = root->FindChild("Supports");
         ASSERT_NE(supports, nullptr);
         const Mesh& posts = MeshOf(supports);
-        EXPECT_GT(posts.vertexCount(), 0);
+        if (type != 2) {  // the small loop stands on its own foot
+            EXPECT_GT(posts.vertexCount(), 0);
+        }
         float top = 0.0f;
         for (std::size_t i = 0; i < vp.vertexCount(); ++i)
             top = std::max(top, vp.point(i).y);

@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
+#include "common/PlayerNotices.h"
 #include "content/PrefabRegistry.h"
 #include "content/screens/Screens.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Screen.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIGroup.h"
 #include "flow/HelperMethods.h"
 #include "menus/EndLevelMenu.h"
 #include "menus/GameMenuManager.h"
 #include "menus/GameTopBannerManager.h"
 #include "menus/LoadingScreenManager.h"
 #include "menus/MessageMenuManager.h"
+#include "menus/NoticeToast.h"
 #include "menus/PauseMenuManager.h"
 #include "menus/StartLevelMenuManager.h"
 
@@ -123,4 +129,52 @@ TEST(GameMenuManager, TheEndOfALevelReplaysTheLighthouseThenOpensTheMenuASecondL
         scene.RunFrame(kDt);
         EXPECT_TRUE(menus->endLevel()->isOpen()) << withStreet;
     }
+}
+
+TEST(NoticeToast, ShowsEachNoticeInTurnAndNeverCatchesATouch) {
+    PlayerNotices::Reset();
+    Fixture f;
+    engine::Node* toast = f.scene.FindRoot("OverlayCanvas")->FindChild("NoticeToast");
+    ASSERT_NE(toast, nullptr);
+    auto* notice = toast->GetComponent<NoticeToast>();
+    auto* group = toast->GetComponent<engine::UIGroup>();
+    auto* text = toast->FindChild("Text")->GetComponent<engine::Text>();
+    EXPECT_FALSE(group->blocksRaycasts());
+    PlayerNotices::Post("Your progress was restored");
+    PlayerNotices::Post("The game could not be saved");
+    f.Frames(4);  // the game is still behind its loading screen: the notices wait
+    EXPECT_FALSE(notice->showing());
+    f.menus->ShowLoadingScreen(false);
+    f.Frames(3);  // 0.25 s of fade-in
+    EXPECT_TRUE(notice->showing());
+    EXPECT_EQ(group->alpha(), 1.0f);
+    EXPECT_EQ(text->text(), "Your progress was restored");
+    f.Frames(28 + 3);  // the hold and the fade-out
+    EXPECT_EQ(text->text(), "The game could not be saved");
+    f.Frames(34);
+    EXPECT_FALSE(notice->showing());
+    EXPECT_EQ(group->alpha(), 0.0f);
+    EXPECT_TRUE(PlayerNotices::Empty());
+}
+
+TEST(GameMenuManager, TheSafeAreaIsFittedThreeFramesInAndTheBannerStaysBelowTheNotch) {
+    // A 1080 x 2340 phone with a 100-pixel notch at the top and a 60-pixel bar at the bottom.
+    engine::Screen::Reset();
+    engine::Screen::SetSize(1080, 2340);
+    engine::Screen::SetSafeArea({0.0f, 60.0f, 1080.0f, 2180.0f});
+    Fixture f;
+    auto* safe = f.scene.FindRoot("OverlayCanvas")
+                     ->FindChild("SafeArea")
+                     ->GetComponent<engine::RectTransform>();
+    f.Frames(3);
+    EXPECT_EQ(safe->sizeDelta(), glm::vec2(1080.0f, 2180.0f));  // the canvas scale is 1 here
+    EXPECT_EQ(safe->anchoredPosition(), glm::vec2(0.0f, 60.0f));
+    // Every corner of the banner, in screen pixels, is inside the safe area.
+    glm::vec3 corners[4];
+    f.banner->node()->GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
+    for (const glm::vec3& c : corners) {
+        EXPECT_GE(c.y, 60.0f);
+        EXPECT_LE(c.y, 2240.0f);
+    }
+    engine::Screen::Reset();
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "analytics/FirebaseRemoteConfigManager.h"
+#include "audio/AudioManager.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Debug.h"
 #include "menus/GameMenuManager.h"
@@ -56,13 +57,19 @@ TEST(PauseMenuManager, SwitchesShowTheSavedSettingsAndMusicOffIsSilentAtOnce) {
     EXPECT_FALSE(f.On("ToggleButtons/Music"));
     EXPECT_TRUE(f.On("ToggleButtons/Vibration"));
 
-    const auto& mixer = engine::AudioMixer::Default();
+    auto* audio = f.g.On<AudioManager>("AudioVibManagers");
+    ASSERT_NE(audio, nullptr);
+    const auto master = [&] {
+        float dB = 1.0f;
+        audio->audioMixer->GetFloat(AudioManager::kMasterVolume, dB);
+        return dB;
+    };
     f.Press("Music", "ToggleButtons/Music");  // on again: the master fades back in
     EXPECT_TRUE(f.On("ToggleButtons/Music"));
     f.g.Frames(40);
-    EXPECT_FLOAT_EQ(mixer->GroupVolume(mixer->master()), 0.0f);
+    EXPECT_FLOAT_EQ(master(), 0.0f);
     f.Press("Music", "ToggleButtons/Music");
-    EXPECT_FLOAT_EQ(mixer->GroupVolume(mixer->master()), engine::AudioMixer::kMinDb);
+    EXPECT_FLOAT_EQ(master(), engine::AudioMixer::kMinDb);
     EXPECT_FALSE(f.On("ToggleButtons/Music"));
     LoadSaveGame::WaitForWrites();
     EXPECT_TRUE(LoadSaveGame::LoadGameData()->soundDisabled);
@@ -79,7 +86,6 @@ TEST(PauseMenuManager, SwitchesShowTheSavedSettingsAndMusicOffIsSilentAtOnce) {
     EXPECT_TRUE(f.pause->isOpen());
     f.Press("PauseMenuClose", "PauseMenuClose");
     EXPECT_FALSE(f.pause->isOpen());
-    engine::AudioMixer::Default()->SetGroupVolume(mixer->master(), 0.0f);
 }
 
 TEST(PauseMenuManager, RestartTwiceInTwoFramesBuildsOneLevelOnce) {

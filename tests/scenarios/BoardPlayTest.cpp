@@ -37,7 +37,7 @@ TEST(BoardPlay, ASwipeIntoAGapOnlyTurnsThenAWalkPicksUpAndStacksEveryPackage) {
     EXPECT_EQ(p0["position"], Vec(0, 0, 0));
     EXPECT_EQ(p0["moveDir"], Vec(-1, 0, 0));
     EXPECT_EQ(p0["animatorState"], "Idle");
-    EXPECT_EQ(turned.state["menus"]["start"]["open"], false);  // the swipe still counts as play
+    EXPECT_EQ(turned.state["menus"]["start"], false);  // the swipe still counts as play
 
     const HeadlessRun run = Play(dir, 1, 7.5, "4.5 swipe left\n5.0 swipe up\n");
     ASSERT_EQ(run.exitCode, 0) << run.log;

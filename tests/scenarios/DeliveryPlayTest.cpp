@@ -31,7 +31,7 @@ TEST(DeliveryPlay, TheStreetLevelIsPlayedFromTheFirstSwipeToTheDance) {
     EXPECT_EQ(p["packagesDelivered"], 5);
     EXPECT_EQ(p["animatorState"], "Dance");
     EXPECT_EQ(p["underPlayerControl"], false);
-    EXPECT_EQ(s["menus"]["endLevel"]["open"], true);
+    EXPECT_EQ(s["menus"]["endLevel"], true);
 
     // Every section reported in order, the street's delivery closing the level with the count.
     std::size_t at = 0;

@@ -60,7 +60,7 @@ TEST(HeadlessGame, AFirstStartSavesANewInstallAndBuildsLevelOneAfterTheRemoteWai
     EXPECT_TRUE(early.Logged("Saved game: NewInstall"));
     EXPECT_FALSE(early.Logged("Remote Config: start level loading"));
     EXPECT_TRUE(early.state["level"].is_null());
-    EXPECT_TRUE(early.state["menus"]["loading"]["shown"].get<bool>());
+    EXPECT_TRUE(early.state["menus"]["loading"].get<bool>());
     std::filesystem::remove(dir.path() / "Parcelhop.save");
 
     const GameRun run = RunGame(dir.path(), "--seconds 3");
@@ -79,8 +79,8 @@ TEST(HeadlessGame, AFirstStartSavesANewInstallAndBuildsLevelOneAfterTheRemoteWai
     EXPECT_EQ(s["player"]["position"], nlohmann::json::parse("[0, 0, 0]"));
     EXPECT_EQ(s["player"]["underPlayerControl"], true);
     EXPECT_EQ(s["player"]["animatorState"], "Idle");
-    EXPECT_EQ(s["menus"]["start"]["open"], true);
-    EXPECT_EQ(s["menus"]["message"]["open"], false);
+    EXPECT_EQ(s["menus"]["start"], true);
+    EXPECT_EQ(s["menus"]["message"], false);
     EXPECT_EQ(s["gameValues"]["savedLevelNumber"], 1);
     EXPECT_EQ(s["gameValues"]["levSecProgress"], 11);
     EXPECT_EQ(s["gameValues"]["startingAppRev"], engine::Application::version());
@@ -91,7 +91,7 @@ TEST(HeadlessGame, AFirstStartSavesANewInstallAndBuildsLevelOneAfterTheRemoteWai
                             "packagesHeld", "packagesDelivered"})
         EXPECT_TRUE(s["player"].contains(key)) << key;
     EXPECT_EQ(s["gameValues"].size(), 11u);
-    for (const char* key : {"start", "banner", "endLevel", "pause", "skins", "message", "loading"})
+    for (const char* key : {"start", "endLevel", "pause", "skins", "message", "loading"})
         EXPECT_TRUE(s["menus"].contains(key)) << key;
 
     engine::Application::SetPersistentDataPath(dir.path().string());
@@ -142,8 +142,8 @@ TEST(HeadlessGame, ALevelPastTheLastSlotShowsTheRateMessageAndLeavesTheSaveAlone
     EXPECT_EQ(run.state["levelNumber"], 17);
     EXPECT_TRUE(run.state["level"].is_null());
     EXPECT_TRUE(run.state["walkableTileCounts"].empty());
-    EXPECT_EQ(run.state["menus"]["message"]["open"], true);
-    EXPECT_EQ(run.state["menus"]["message"]["message"], 1);
+    EXPECT_EQ(run.state["menus"]["message"], true);
+    EXPECT_EQ(run.state["menus"]["messageMenuMessage"], 1);
     EXPECT_EQ(run.state["gameValues"]["savedLevelNumber"], 1);
     EXPECT_FALSE(run.Logged("Level 17 Sec 1 started"));  // no such level, so no start
     engine::Application::SetPersistentDataPath(dir.path().string());
@@ -236,7 +236,7 @@ TEST(HeadlessGame, LevelsComeFromTheGivenFolder) {
 
     run = RunGame(dir.path(), "--seconds 2.5 --start-level 2 --levels '" + levels.string() + "'");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.state["menus"]["message"]["open"], true);
+    EXPECT_EQ(run.state["menus"]["message"], true);
 }
 
 TEST(HeadlessGame, HelpListsTheOptions) {

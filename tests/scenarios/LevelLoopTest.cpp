@@ -53,14 +53,15 @@ TEST(LevelLoop, ThePlainRewardIsPaidOnceSavedAndTheNextLevelStartsBehindALiftedL
     // Before the level ends: level 1 shows no way into the skins menu.
     const HeadlessRun first = PlayLoop(dir, 6.0, kPlayTheStreet);
     ASSERT_EQ(first.exitCode, 0) << first.log;
-    EXPECT_EQ(first.state["menus"]["start"]["bottomRightButtons"], false);
+    EXPECT_EQ(first.state["menus"]["startMenu"]["bottomRightButtons"], false);
 
     // The second press, and a press of the other button, come during the coin flight.
     const HeadlessRun run = PlayLoop(dir, 34.0,
                                      kPlayTheStreet +
                                          "26.0 tap NoExtraCoinsButton\n"
                                          "26.3 tap NoExtraCoinsButton\n"
-                                         "26.4 tap ExtraCoinsButton\n");
+                                         "26.4 tap ExtraCoinsButton\n"
+                                         "33.5 tap Skins\n");
     ASSERT_EQ(run.exitCode, 0) << run.log;
     const json& s = run.state;
     EXPECT_EQ(s["levelNumber"], 2);
@@ -70,25 +71,29 @@ TEST(LevelLoop, ThePlainRewardIsPaidOnceSavedAndTheNextLevelStartsBehindALiftedL
     EXPECT_EQ(SavedCoins(dir), 50);
     EXPECT_EQ(LoadSaveGame::LoadGameData()->savedLevelNumber, 2);
     const json& m = s["menus"];
-    EXPECT_EQ(m["endLevel"]["open"], false);
-    EXPECT_EQ(m["endLevel"]["earnedText"], "+50");
-    EXPECT_EQ(m["endLevel"]["noExtraCoinsText"], "50");
-    EXPECT_EQ(m["start"]["open"], true);
-    EXPECT_EQ(m["start"]["bottomRightButtons"], true);
-    EXPECT_EQ(m["loading"]["shown"], false);
-    EXPECT_EQ(m["loading"]["activeTransition"], false);
+    EXPECT_EQ(m["endLevel"], false);
+    EXPECT_EQ(m["endLevelMenu"]["earnedText"], "+50");
+    EXPECT_EQ(m["endLevelMenu"]["noExtraCoinsText"], "50");
+    EXPECT_EQ(m["start"], true);
+    EXPECT_EQ(m["startMenu"]["bottomRightButtons"], true);
+    EXPECT_EQ(m["loading"], false);
+    EXPECT_EQ(m["loadingScreen"]["activeTransition"], false);
     EXPECT_EQ(m["banner"]["coinText"], "50");
     EXPECT_EQ(m["banner"]["levelText"], "Level 2");
     EXPECT_EQ(m["banner"]["pause"], true);
     EXPECT_EQ(s["walkableTileCounts"].size(), 4u);
     EXPECT_FALSE(run.Logged("a level change is already running"));
+    // From level 2 on the way into the skins menu is there, and a press on it is no swipe.
+    EXPECT_EQ(m["skins"], true);
+    EXPECT_EQ(m["skinsMenu"]["camera"], "SkinsCamera");
+    EXPECT_EQ(m["start"], true);
 }
 
 TEST(LevelLoop, TheExtraRewardIsTheMultiplierOnTheButtonTimesTheBaseReward) {
     TempDir dir;
     const HeadlessRun run = PlayLoop(dir, 33.0, kPlayTheStreet + "23.3 tap ExtraCoinsButton\n");
     ASSERT_EQ(run.exitCode, 0) << run.log;
-    const json& end = run.state["menus"]["endLevel"];
+    const json& end = run.state["menus"]["endLevelMenu"];
     const int multiplier = end["multiplier"].get<int>();
     EXPECT_GE(multiplier, 2);
     EXPECT_LE(multiplier, 5);
@@ -103,7 +108,10 @@ TEST(LevelLoop, PauseSwitchesAreSavedAtOnceAndRestartRebuildsTheSameLevel) {
     TempDir dir;
     const HeadlessRun opened = PlayLoop(dir, 5.0, "4.5 tap Pause\n");
     ASSERT_EQ(opened.exitCode, 0) << opened.log;
-    EXPECT_EQ(opened.state["menus"]["pause"]["open"], true);
+    EXPECT_EQ(opened.state["menus"]["pause"], true);
+    // The tap was no swipe: the start menu stands and the courier has not turned.
+    EXPECT_EQ(opened.state["menus"]["start"], true);
+    EXPECT_EQ(opened.state["player"]["moveDir"], json::parse("[0.0, 0.0, 0.0]"));
 
     const HeadlessRun run = PlayLoop(dir, 12.0,
                                      "4.5 tap Pause\n"
@@ -124,16 +132,18 @@ TEST(LevelLoop, PauseSwitchesAreSavedAtOnceAndRestartRebuildsTheSameLevel) {
     EXPECT_EQ(Count(run.log, "Haptics:"), 2u);
     EXPECT_TRUE(run.Logged("OpenURL: https://play.google.com/store/apps/details?id="));
     EXPECT_EQ(run.state["levelNumber"], 1);
-    EXPECT_EQ(run.state["menus"]["pause"]["open"], false);
-    EXPECT_EQ(run.state["menus"]["start"]["open"], true);
-    EXPECT_EQ(run.state["menus"]["loading"]["shown"], false);
+    EXPECT_EQ(run.state["menus"]["pause"], false);
+    EXPECT_EQ(run.state["menus"]["start"], true);
+    EXPECT_EQ(run.state["menus"]["loading"], false);
     EXPECT_EQ(run.state["level"], "LevelDelivery");
 
     const HeadlessRun closed = PlayLoop(dir, 6.0, "4.5 tap Pause\n5.0 tap PauseMenuClose\n");
-    EXPECT_EQ(closed.state["menus"]["pause"]["open"], false);
+    EXPECT_EQ(closed.state["menus"]["pause"], false);
     const HeadlessRun escaped =
         PlayLoop(dir, 6.0, "4.5 key escape\n5.0 key escape\n5.5 key escape\n");
-    EXPECT_EQ(escaped.state["menus"]["pause"]["open"], true);
+    EXPECT_EQ(escaped.state["menus"]["pause"], true);
+    const HeadlessRun hidden = PlayLoop(dir, 3.0, "1.0 key escape\n");
+    EXPECT_EQ(hidden.state["menus"]["pause"], false);  // nothing opens behind the loading screen
 }
 
 TEST(LevelLoop, ARestartDuringARideEndsItAndTheNewLevelPlaysFromColumnZero) {
@@ -164,7 +174,7 @@ TEST(LevelLoop, ThePauseButtonIsGoneFromTheRideIntoTheLastSection) {
     const HeadlessRun run = PlayLoop(dir, 17.0, kPlayTheStreet + "16.8 key escape\n");
     ASSERT_EQ(run.exitCode, 0) << run.log;
     EXPECT_EQ(run.state["menus"]["banner"]["pause"], false);
-    EXPECT_EQ(run.state["menus"]["pause"]["open"], false);
+    EXPECT_EQ(run.state["menus"]["pause"], false);
 }
 
 TEST(LevelLoop, PastTheLastLevelTheMessageMenuStaysAndRateOpensTheStoreEachTime) {
@@ -179,8 +189,13 @@ TEST(LevelLoop, PastTheLastLevelTheMessageMenuStaysAndRateOpensTheStoreEachTime)
     const json& s = run.state;
     EXPECT_EQ(s["levelNumber"], 2);
     EXPECT_TRUE(s["walkableTileCounts"].empty());
-    EXPECT_EQ(s["menus"]["message"]["open"], true);
-    EXPECT_EQ(s["menus"]["message"]["message"], 1);
+    EXPECT_EQ(s["menus"]["message"], true);
+    EXPECT_EQ(s["menus"]["messageMenuMessage"], 1);
+    // Nothing behind the panel invites play: no swipe hint, no pause button or level bar.
+    EXPECT_EQ(s["menus"]["start"], false);
+    EXPECT_EQ(s["menus"]["banner"]["pause"], false);
+    EXPECT_EQ(s["menus"]["banner"]["levelBar"], false);
+    EXPECT_EQ(s["menus"]["banner"]["coinText"], "50");
     EXPECT_EQ(s["gameValues"]["playerCoins"], 50);
     EXPECT_EQ(Count(run.log, "OpenURL: https://"), 2u);
 }
@@ -189,8 +204,14 @@ TEST(LevelLoop, TheGameStartsBehindTheFullLoadingScreen) {
     TempDir dir;
     const HeadlessRun run = PlayLoop(dir, 0.5, "");
     ASSERT_EQ(run.exitCode, 0) << run.log;
-    const json& loading = run.state["menus"]["loading"];
-    EXPECT_EQ(loading["shown"], true);
+    EXPECT_EQ(run.state["menus"]["loading"], true);
+    const json& loading = run.state["menus"]["loadingScreen"];
     EXPECT_EQ(loading["imagesAlpha"], 1.0);
     EXPECT_EQ(loading["loadingAlpha"], 1.0);
+
+    // A swipe on the covering picture is lost: the courier is not moved unseen.
+    const HeadlessRun covered = PlayLoop(dir, 3.8, "3.0 swipe left\n");
+    ASSERT_EQ(covered.exitCode, 0) << covered.log;
+    EXPECT_EQ(covered.state["player"]["moveDir"], json::parse("[0.0, 0.0, 0.0]"));
+    EXPECT_EQ(covered.state["menus"]["start"], true);
 }

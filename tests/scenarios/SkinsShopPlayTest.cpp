@@ -48,18 +48,19 @@ TEST(SkinsShopPlay, AHundredCoinsBuyTheHeadphonesForBothCouriersAndCloseGivesThe
     const HeadlessRun before = Play(dir, 5.5, "");
     ASSERT_EQ(before.exitCode, 0) << before.log;
     EXPECT_EQ(before.state["level"], "Level2");
-    EXPECT_EQ(before.state["menus"]["start"]["bottomRightButtons"], true);
-    EXPECT_EQ(before.state["menus"]["skins"], json::parse(R"({
+    EXPECT_EQ(before.state["menus"]["startMenu"]["bottomRightButtons"], true);
+    EXPECT_EQ(before.state["menus"]["skinsMenu"], json::parse(R"({
         "open": false, "camera": "Main Camera", "coinLabel": "100"})"));
 
     // Half-way through the roll the shop is open on the showroom.
     WriteSave(dir, 100);
     const HeadlessRun mid = Play(dir, 7.27, kBuyAndClose);
     ASSERT_EQ(mid.exitCode, 0) << mid.log;
-    EXPECT_EQ(mid.state["menus"]["skins"]["open"], true);
-    EXPECT_EQ(mid.state["menus"]["skins"]["camera"], "SkinsCamera");
+    EXPECT_EQ(mid.state["menus"]["skins"], true);
+    EXPECT_EQ(mid.state["menus"]["skinsMenu"]["open"], true);
+    EXPECT_EQ(mid.state["menus"]["skinsMenu"]["camera"], "SkinsCamera");
     EXPECT_EQ(mid.state["menus"]["banner"]["coinsInFront"], true);
-    const int shown = std::stoi(mid.state["menus"]["skins"]["coinLabel"].get<std::string>());
+    const int shown = std::stoi(mid.state["menus"]["skinsMenu"]["coinLabel"].get<std::string>());
     EXPECT_GE(shown, 45);
     EXPECT_LE(shown, 55);
     EXPECT_EQ(mid.state["gameValues"]["playerCoins"], 0);
@@ -67,7 +68,7 @@ TEST(SkinsShopPlay, AHundredCoinsBuyTheHeadphonesForBothCouriersAndCloseGivesThe
     WriteSave(dir, 100);
     const HeadlessRun run = Play(dir, 9.0, kBuyAndClose);
     ASSERT_EQ(run.exitCode, 0) << run.log;
-    EXPECT_EQ(run.state["menus"]["skins"], json::parse(R"({
+    EXPECT_EQ(run.state["menus"]["skinsMenu"], json::parse(R"({
         "open": false, "camera": "Main Camera", "coinLabel": "0"})"));
     EXPECT_EQ(run.state["hats"], json::parse(R"({
         "worn": {"Player": "headphonesRedBlack", "CourierModel": "headphonesRedBlack"},
@@ -107,7 +108,7 @@ TEST(SkinsShopPlay, NinetyNineCoinsAreRefusedAndNothingIsSaved) {
     EXPECT_EQ(run.state["player"]["position"], json::array({0.0, 0.0, 0.0}));
     EXPECT_EQ(run.state["hats"], json::parse(R"({
         "worn": {"Player": null, "CourierModel": null}, "owned": []})"));
-    EXPECT_EQ(run.state["menus"]["skins"]["coinLabel"], "99");
+    EXPECT_EQ(run.state["menus"]["skinsMenu"]["coinLabel"], "99");
     EXPECT_EQ(run.state["gameValues"]["playerCoins"], 99);
     EXPECT_EQ(run.state["gameValues"]["playerHat"], 0);
     EXPECT_EQ(HeadlessRun::Slurp(dir.path() / "Parcelhop.save"), before);

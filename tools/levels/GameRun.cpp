@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
+#include "engine/ui/EventSystem.h"
 #include "flow/GameManager.h"
 #include "level/CoasterController.h"
 #include "level/SaveLevelObject.h"
@@ -96,18 +97,19 @@ std::string BoardKey(const Views& v) {
     add(Grid(p.z));
     add(static_cast<long>(v.player->playerColor));
     add(v.game->activeSection);
-    std::map<const Node*, int> seen;
+    // By name, so that the same board always reads the same.
+    std::map<std::string, const Node*> pieces;
     Walk(v.top, [&](Node* n) {
         auto* sw = n->GetComponent<SwitchController>();
         if (!sw) return;
         for (const auto* slots : {&sw->moveObjects, &sw->rotateObjects})
             for (const auto& h : *slots)
-                if (const Node* piece = h.get()) seen.emplace(piece, 0);
+                if (const Node* piece = h.get()) pieces.emplace(piece->name(), piece);
     });
-    for (const auto& [piece, unused] : seen) {
+    for (const auto& [name, piece] : pieces) {
         const glm::vec3 lp = piece->localPosition();
         const glm::quat q = piece->localRotation();
-        key += piece->name() + ":";
+        key += name + ":";
         add(Grid(lp.x));
         add(Grid(lp.z));
         add(std::lround(glm::degrees(2.0f * std::atan2(q.y, q.w))) % 360);
@@ -197,26 +199,60 @@ std::string ScriptText(const std::vector<Swipe>& swipes, const std::string& head
 GameRun::GameRun(std::filesystem::path levelsDir, std::filesystem::path dataDir, std::int32_t level)
     : levelsDir_(std::move(levelsDir)), dataDir_(std::move(dataDir)), level_(level) {}
 
-RunOutcome GameRun::Play(const std::vector<Swipe>& swipes, double maxSecondsAfter) const {
-    FreshDataFolder(dataDir_);
-    engine::HeadlessBackend backend({.fixedStep = kDt});
-    if (!swipes.empty()) {
-        std::string error;
-        auto script = engine::InputScript::Parse(ScriptText(swipes, ""), &error);
-        if (script) backend.SetScript(std::move(*script));
-    }
-    engine::Scene scene;
+LiveGame::LiveGame(const std::filesystem::path& levelsDir, const std::filesystem::path& dataDir,
+                   std::int32_t level)
+    : backend_(std::make_unique<engine::HeadlessBackend>(
+          engine::HeadlessBackend::Config{.fixedStep = kDt})),
+      scene_(std::make_unique<engine::Scene>()) {
+    FreshDataFolder(dataDir);
     content::ContentOptions options;
-    options.levelsDir = levelsDir_;
-    options.startLevel = level_;
-    content::BuildScene(scene, options);
+    options.levelsDir = levelsDir;
+    if (level > 0) options.startLevel = level;
+    content::BuildScene(*scene_, options);
+    // `tap NAME` presses where the UI shows that element, as in the game's own headless runs.
+    engine::Scene* scene = scene_.get();
+    backend_->SetTapResolver([scene](const std::string& name) {
+        return engine::EventSystem::FindTapPoint(*scene, name);
+    });
+}
 
-    const double last = swipes.empty() ? 0.0 : swipes.back().time;
+LiveGame::~LiveGame() = default;
+
+bool LiveGame::ScriptLines(const std::string& text) {
+    std::string error;
+    auto script = engine::InputScript::Parse(text, &error);
+    if (!script) return false;
+    backend_->SetScript(std::move(*script));
+    return true;
+}
+
+bool LiveGame::RunUntil(const std::function<bool(const engine::Scene&)>& done, double maxSeconds) {
+    const double until = engine::Time::timeAsDouble() + maxSeconds;
+    bool reached = false;
+    engine::RunFrameLoop(*scene_, *backend_, [&] {
+        reached = done(*scene_);
+        return !reached && engine::Time::timeAsDouble() < until;
+    });
+    return reached;
+}
+
+double LiveGame::Now() const {
+    return engine::Time::timeAsDouble();
+}
+
+void LiveGame::Script(const std::vector<Swipe>& swipes) {
+    std::string error;
+    if (auto script = engine::InputScript::Parse(ScriptText(swipes, ""), &error))
+        backend_->SetScript(std::move(*script));
+}
+
+RunOutcome LiveGame::RunUntilStanding(double notBefore, double maxSecondsAfter) {
+    engine::Scene& scene = *scene_;
     RunOutcome out;
     double standingSince = -1.0;
-    engine::RunFrameLoop(scene, backend, [&] {
+    engine::RunFrameLoop(scene, *backend_, [&] {
         const double t = engine::Time::timeAsDouble();
-        if (t > last + maxSecondsAfter) return false;  // stuck
+        if (t > notBefore + maxSecondsAfter) return false;  // stuck
         const Views v = Look(scene);
         if (!v.game || !v.player || !v.packages) return true;
         if (v.player->animatorState() == "Dance") {
@@ -229,7 +265,7 @@ RunOutcome GameRun::Play(const std::vector<Swipe>& swipes, double maxSecondsAfte
         }
         const bool ready = !v.game->walkableTiles.empty() && v.top &&
                            (!v.loading || (!v.loading->shown() && !v.loading->activeTransition));
-        const bool standing = ready && t >= last + kSwipeLag && v.player->underPlayerControl &&
+        const bool standing = ready && t >= notBefore + kSwipeLag && v.player->underPlayerControl &&
                               !v.player->targetTile.get() && v.player->animatorState() == "Idle";
         if (!standing) {
             standingSince = -1.0;
@@ -247,6 +283,12 @@ RunOutcome GameRun::Play(const std::vector<Swipe>& swipes, double maxSecondsAfte
         return false;
     });
     return out;
+}
+
+RunOutcome GameRun::Play(const std::vector<Swipe>& swipes, double maxSecondsAfter) const {
+    LiveGame game(levelsDir_, dataDir_, level_);
+    if (!swipes.empty()) game.Script(swipes);
+    return game.RunUntilStanding(swipes.empty() ? 0.0 : swipes.back().time, maxSecondsAfter);
 }
 
 LevelFacts GameRun::Inspect() const {

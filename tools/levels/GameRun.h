@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,11 @@
 
 // One run of the real game, headless and from a fresh start, with a scripted list of swipes:
 // the same scene, backend and input script as `parcelhop --headless --input`.
+
+namespace engine {
+class HeadlessBackend;
+class Scene;
+}  // namespace engine
 
 namespace levels {
 
@@ -55,6 +62,32 @@ struct LevelFacts {
     /// One line per coaster piece that ends where no tile of the next section (or the street)
     /// adjoins.
     std::vector<std::string> misalignedCoasters;
+};
+
+/// The game kept running between swipes, for searches that branch from a live board.
+class LiveGame {
+  public:
+    LiveGame(const std::filesystem::path& levelsDir, const std::filesystem::path& dataDir,
+             std::int32_t level);
+    ~LiveGame();
+    LiveGame(const LiveGame&) = delete;
+    LiveGame& operator=(const LiveGame&) = delete;
+
+    /// Replaces the input still to come with these swipes (all later than the game time now).
+    void Script(const std::vector<Swipe>& swipes);
+    /// Replaces the input still to come with script lines (`TIME ACTION ARGS`).
+    bool ScriptLines(const std::string& text);
+    /// Runs frames until `done` holds or `maxSeconds` of game time pass; false on the timeout.
+    bool RunUntil(const std::function<bool(const engine::Scene&)>& done, double maxSeconds);
+    double Now() const;
+    const engine::Scene& scene() const { return *scene_; }
+    /// Runs until the courier stands still (no earlier than `notBefore`), the level ends, or
+    /// `maxSecondsAfter` pass.
+    RunOutcome RunUntilStanding(double notBefore, double maxSecondsAfter = 40.0);
+
+  private:
+    std::unique_ptr<engine::HeadlessBackend> backend_;
+    std::unique_ptr<engine::Scene> scene_;
 };
 
 class GameRun {

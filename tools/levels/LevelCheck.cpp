@@ -1,5 +1,6 @@
 #include "LevelCheck.h"
 
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <map>
 #include <system_error>
 
+#include "StateProcesses.h"
 #include "engine/core/Debug.h"
 #include "level/LevelAssetFile.h"
 
@@ -50,6 +52,7 @@ std::uint64_t Bits(const std::vector<std::string>& picked, const std::vector<std
 }
 
 struct Visit {
+    int id = 0;  // its state process
     std::vector<Swipe> swipes;
     RunOutcome outcome;
 };
@@ -117,22 +120,32 @@ CheckReport CheckLevel(const std::filesystem::path& asset, const std::filesystem
 
     const std::uint64_t all =
         report.packages == 0 ? 0 : (~std::uint64_t{0} >> (64 - report.packages));
-    Visit root{{}, run.Play({})};
+    StateProcesses states(scratch / "levels", scratch / "data", 1, scratch / "states");
+    const auto first = states.Start();
     ++report.runs;
-    if (root.outcome.status != RunOutcome::Status::standing)
+    if (!first || first->status != RunOutcome::Status::standing)
         return finish("the courier never stands ready to play");
+    Visit root{0, {}, *first};
     Visited visited;
     visited.Add(root.outcome);
     report.statesVisited = 1;
+    int nextId = 1;
+    // The most packages any finished run delivered, for the reason when none delivers all.
+    std::uint64_t bestEnding = 0;
     std::deque<Visit> queue{root};
     while (!queue.empty()) {
         const Visit v = std::move(queue.front());
         queue.pop_front();
-        for (Direction d : v.outcome.moves) {
-            Visit next{v.swipes, {}};
-            next.swipes.push_back({d, Round3(v.outcome.time + options.swipeDelay)});
-            next.outcome = run.Play(next.swipes);
+        std::vector<std::pair<int, Swipe>> branches;
+        for (Direction d : v.outcome.moves)
+            branches.push_back({nextId++, {d, Round3(v.outcome.time + options.swipeDelay)}});
+        const auto outcomes = states.Expand(v.id, branches);
+        states.Quit(v.id);
+        for (std::size_t b = 0; b < branches.size(); ++b) {
             ++report.runs;
+            if (!outcomes[b]) continue;
+            Visit next{branches[b].first, v.swipes, *outcomes[b]};
+            next.swipes.push_back(branches[b].second);
             next.outcome.packagesPicked = Bits(next.outcome.pickedNames, facts.packageNames);
             if (std::getenv("PARCELHOP_LEVELS_TRACE")) {
                 std::string line;
@@ -158,9 +171,14 @@ CheckReport CheckLevel(const std::filesystem::path& asset, const std::filesystem
                             "level as level N\n");
                     return finish("");
                 }
+                if (std::popcount(o.packagesPicked) > std::popcount(bestEnding))
+                    bestEnding = o.packagesPicked;
                 continue;
             }
-            if (o.status != RunOutcome::Status::standing || !visited.Add(o)) continue;
+            if (o.status != RunOutcome::Status::standing || !visited.Add(o)) {
+                states.Quit(next.id);
+                continue;
+            }
             if (++report.statesVisited > options.maxStates)
                 return finish("gave up after " + std::to_string(options.maxStates) +
                               " board states");
@@ -172,7 +190,14 @@ CheckReport CheckLevel(const std::filesystem::path& asset, const std::filesystem
             return finish("package '" + facts.packageNames[static_cast<std::size_t>(i)] + "' at " +
                           Position(facts.packagePositions[static_cast<std::size_t>(i)]) +
                           " is never reached");
-    return finish("no sequence of swipes delivers every package (" +
+    std::string missing;
+    for (int i = 0; i < report.packages; ++i)
+        if (!(bestEnding >> i & 1))
+            missing +=
+                (missing.empty() ? "" : ", ") + facts.packageNames[static_cast<std::size_t>(i)];
+    return finish("no sequence of swipes delivers every package: at best " +
+                  std::to_string(std::popcount(bestEnding)) + " of " +
+                  std::to_string(report.packages) + " reach the street, without " + missing + " (" +
                   std::to_string(report.statesVisited) + " board states searched)");
 }
 

@@ -20,9 +20,6 @@ std::vector<std::weak_ptr<AudioMixer>>& Registry() {
     return mixers;
 }
 
-// Gain changes glide over this many frames, so a volume step never clicks.
-constexpr int kRampFrames = 128;
-
 }  // namespace
 
 std::string AudioMixerGroup::name() const {
@@ -159,12 +156,15 @@ int AudioMixer::AcquireVoice() {
 
 void AudioMixer::ReleaseVoice(int voice) {
     std::lock_guard lock(mutex_);
-    if (voice >= 0 && voice < int(voices_.size())) voices_[std::size_t(voice)] = Voice{};
+    if (voice < 0 || voice >= int(voices_.size())) return;
+    FadeOutCopy(voice);
+    voices_[std::size_t(voice)] = Voice{};
 }
 
 void AudioMixer::ConfigureVoice(int voice, const VoiceSettings& settings) {
     std::lock_guard lock(mutex_);
     if (voice < 0 || voice >= int(voices_.size())) return;
+    if (voices_[std::size_t(voice)].settings.clip != settings.clip) FadeOutCopy(voice);
     Voice& v = voices_[std::size_t(voice)];
     if (v.settings.clip != settings.clip) {
         v.playing = false;  // a new clip waits for Play
@@ -174,11 +174,29 @@ void AudioMixer::ConfigureVoice(int voice, const VoiceSettings& settings) {
     if (v.settings.group < 0 || v.settings.group >= int(groups_.size())) v.settings.group = 0;
 }
 
+void AudioMixer::FadeOutCopy(int voice) {
+    const Voice& v = voices_[std::size_t(voice)];
+    if (!v.playing || v.lastGain <= 0.0f) return;
+    Voice tail = v;
+    tail.tail = true;
+    for (Voice& slot : voices_) {
+        if (!slot.used) {
+            slot = std::move(tail);
+            return;
+        }
+    }
+    voices_.push_back(std::move(tail));
+}
+
 void AudioMixer::PlayVoice(int voice) {
     std::lock_guard lock(mutex_);
     if (voice < 0 || voice >= int(voices_.size())) return;
+    if (!voices_[std::size_t(voice)].settings.clip ||
+        voices_[std::size_t(voice)].settings.clip->frames() == 0)
+        return;
+    // A restart must not cut the sound that is still ringing: it fades out beside the new one.
+    FadeOutCopy(voice);
     Voice& v = voices_[std::size_t(voice)];
-    if (!v.settings.clip || v.settings.clip->frames() == 0) return;
     v.playing = true;
     v.position = 0.0;
     v.lastGain = -1.0f;  // a fresh start begins at full gain, with the clip's own attack
@@ -187,6 +205,7 @@ void AudioMixer::PlayVoice(int voice) {
 void AudioMixer::StopVoice(int voice) {
     std::lock_guard lock(mutex_);
     if (voice < 0 || voice >= int(voices_.size())) return;
+    FadeOutCopy(voice);
     voices_[std::size_t(voice)].playing = false;
     voices_[std::size_t(voice)].position = 0.0;
 }
@@ -215,10 +234,21 @@ std::vector<float> AudioMixer::Render(int frames, int channels, int sampleRate) 
     return out;
 }
 
+float AudioMixer::SoftLimit(float x) {
+    const float a = std::abs(x);
+    if (a <= kLimiterKnee) return x;
+    // Above the knee the curve bends smoothly towards full scale and never reaches it.
+    constexpr float room = 1.0f - kLimiterKnee;
+    const float y = kLimiterKnee + room * std::tanh((a - kLimiterKnee) / room);
+    return x < 0.0f ? -y : y;
+}
+
 void AudioMixer::MixAll(float* out, int frames, int channels, int sampleRate) {
     if (!out || frames <= 0 || channels <= 0) return;
-    std::fill(out, out + std::size_t(frames) * std::size_t(channels), 0.0f);
-    std::vector<std::shared_ptr<AudioMixer>> live;
+    const std::size_t count = std::size_t(frames) * std::size_t(channels);
+    std::fill(out, out + count, 0.0f);
+    // Kept between calls, so the audio thread does not allocate once it has warmed up.
+    thread_local std::vector<std::shared_ptr<AudioMixer>> live;
     {
         std::lock_guard lock(RegistryMutex());
         for (const auto& w : Registry()) {
@@ -227,6 +257,9 @@ void AudioMixer::MixAll(float* out, int frames, int channels, int sampleRate) {
     }
     for (const auto& m : live)
         m->MixInto(out, frames, channels, sampleRate);
+    live.clear();
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = SoftLimit(out[i]);
 }
 
 void AudioMixer::MixInto(float* out, int frames, int channels, int sampleRate) {
@@ -251,14 +284,16 @@ void AudioMixer::MixInto(float* out, int frames, int channels, int sampleRate) {
         const float* s = clip.samples().data();
         const int cc = clip.channels();
         const bool loop = v.settings.loop;
-        const float target = v.settings.mute
+        const float target = v.settings.mute || v.tail
                                  ? 0.0f
                                  : v.settings.volume * gainScratch_[std::size_t(v.settings.group)];
+        // A tail plays only for its fade to silence, then gives its slot back.
+        const int length = v.tail ? std::min(frames, kRampFrames) : frames;
         const float start = v.lastGain < 0.0f ? target : v.lastGain;
         const double step = double(clip.sampleRate()) / double(sampleRate) *
                             double(std::clamp(v.settings.pitch, 0.01f, 8.0f));
         double pos = v.position;
-        for (int f = 0; f < frames; ++f) {
+        for (int f = 0; f < length; ++f) {
             const float g = (start == target || f >= kRampFrames)
                                 ? target
                                 : start + (target - start) * float(f + 1) / float(kRampFrames);
@@ -295,6 +330,7 @@ void AudioMixer::MixInto(float* out, int frames, int channels, int sampleRate) {
         }
         v.position = pos;
         v.lastGain = target;
+        if (v.tail) v = Voice{};
     }
 }
 

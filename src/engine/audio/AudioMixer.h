@@ -60,8 +60,16 @@ class AudioMixer : public std::enable_shared_from_this<AudioMixer> {
     void MixInto(float* out, int frames, int channels, int sampleRate);
     /// Mix into a new buffer (tests and offline tools; it advances the voices like playback).
     std::vector<float> Render(int frames, int channels, int sampleRate);
-    /// Every live mixer summed, overwriting out: what an audio device plays.
+    /// Every live mixer summed, overwriting out: what an audio device plays. Peaks that several
+    /// loud sounds together push past the knee are bent by SoftLimit, so the output never clips.
     static void MixAll(float* out, int frames, int channels, int sampleRate);
+
+    /// Unchanged up to kLimiterKnee in magnitude; above it a smooth curve that stays below 1.
+    static float SoftLimit(float x);
+    static constexpr float kLimiterKnee = 0.8f;
+    /// Gain changes glide over this many frames, so a volume step never clicks; a sound that is
+    /// restarted or stopped fades out over as many.
+    static constexpr int kRampFrames = 128;
 
     /// 10^(dB / 20), and exactly 0 at or below the floor.
     static float DbToGain(float dB);
@@ -85,6 +93,7 @@ class AudioMixer : public std::enable_shared_from_this<AudioMixer> {
         bool playing = false;
         double position = 0.0;   // in clip frames
         float lastGain = -1.0f;  // gain at the end of the last block; < 0: none yet
+        bool tail = false;       // the fading copy of a voice that was restarted or stopped
     };
     struct Group {
         std::string name;
@@ -94,6 +103,8 @@ class AudioMixer : public std::enable_shared_from_this<AudioMixer> {
 
     explicit AudioMixer(std::string name);
     bool Owns(const AudioMixerGroup& group) const;
+    // Under the mutex: a playing voice's copy that fades out from where it is.
+    void FadeOutCopy(int voice);
 
     // AudioSource side.
     int AcquireVoice();

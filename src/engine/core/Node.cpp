@@ -170,7 +170,7 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
     if (newParent) newParent->AddSteppers(steppers_);
     parent_ = newParent;
     (newParent ? newParent->children_ : scene_->roots_).push_back(std::move(owned));
-    InvalidateWorld();
+    PlacementChanged();
 
     if (worldPositionStays) {
         SetPosition(worldPos);
@@ -182,6 +182,11 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
     }
     if (steppers_ > 0) scene_->OnStepOrderChanged();
     RefreshActiveInHierarchy();
+}
+
+void Node::PlacementChanged() {
+    ++scene_->placementRevision_;
+    InvalidateWorld();
 }
 
 void Node::InvalidateWorld() {

@@ -131,8 +131,11 @@ class Node final : public Object {
     void Assign(V& field, const V& value) {
         if (std::memcmp(&field, &value, sizeof(V)) == 0) return;
         field = value;
-        InvalidateWorld();
+        PlacementChanged();
     }
+    /// A local placement or the parent changed: counts the change in the scene and makes this
+    /// subtree's world values stale.
+    void PlacementChanged();
     void InvalidateWorld();
     /// Something below changed names or shape: lookups cached on this node and its ancestors
     /// are stale.

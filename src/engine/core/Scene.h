@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,6 +40,10 @@ class Scene {
 
     RoutineScheduler& routines() { return routines_; }
 
+    /// Grows whenever any node's local placement or parent changes; caches of world
+    /// positions compare it to know they still hold.
+    std::uint64_t placementRevision() const { return placementRevision_; }
+
     /// While one of these lives, creation steps wait until the outermost one ends, so that a
     /// template's components see the whole tree they were built in.
     class CreationBatch {
@@ -73,6 +78,7 @@ class Scene {
     bool inCreationBatch() const { return creationDepth_ > 0; }
 
     std::vector<std::unique_ptr<Node>> roots_;
+    std::uint64_t placementRevision_ = 0;
     RoutineScheduler routines_;
     std::vector<Handle<Component>> startQueue_;
     std::vector<Handle<Component>> awakeQueue_;

@@ -1,5 +1,8 @@
 #include "engine/platform/Application.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "engine/core/Debug.h"
 
 namespace engine {
@@ -13,6 +16,12 @@ void Application::SetPersistentDataPath(std::string path) {
     while (path.size() > 1 && (path.back() == '/' || path.back() == '\\'))
         path.pop_back();
     dataPath_ = std::move(path);
+}
+
+std::string Application::executableDirectory() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
 }
 
 void Application::OpenURL(const std::string& url) {

@@ -13,6 +13,9 @@ class Application {
     /// Folder for the save file and other per-user data; ends without a separator.
     static const std::string& persistentDataPath() { return dataPath_; }
     static void SetPersistentDataPath(std::string path);
+    /// The folder that holds the running executable (links resolved), or an empty text where
+    /// the platform cannot say.
+    static std::string executableDirectory();
     static int targetFrameRate() { return targetFrameRate_; }
     static void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
 

@@ -141,15 +141,20 @@ TEST(AudioSource, OneShotsEndLoopsWrapAndPlayRestartsFromTheStart) {
     EXPECT_TRUE(loop->isPlaying());
     EXPECT_NEAR(loop->time(), 50.0f / kRate, 1e-6f);
 
-    // Play while playing: back to frame 0.
+    // Play while playing: back to frame 0, while what was playing fades out beside it instead
+    // of being cut off with a click.
     loop->Play();
-    out = m.mixer->Render(10, 1, kRate);
-    EXPECT_FLOAT_EQ(out[0], 0.0f);
-    EXPECT_FLOAT_EQ(out[5], 0.005f);
+    out = m.mixer->Render(200, 1, kRate);
+    EXPECT_FLOAT_EQ(out[0], 0.050f * 127.0f / 128.0f);
+    EXPECT_FLOAT_EQ(out[5], 0.005f + 0.055f * 122.0f / 128.0f);
+    EXPECT_FLOAT_EQ(out[150], 0.050f) << "only the new start once the fade is over";
 
+    // Stop fades out the same way, then the source is silent.
     loop->Stop();
     EXPECT_FALSE(loop->isPlaying());
-    EXPECT_EQ(Peak(m.mixer->Render(100, 1, kRate)), 0.0f);
+    out = m.mixer->Render(250, 1, kRate);
+    EXPECT_GT(out[10], 0.0f);
+    EXPECT_EQ(Peak(std::vector<float>(out.begin() + AudioMixer::kRampFrames, out.end())), 0.0f);
 
     // Deactivating the node stops it; a disabled source does not start.
     loop->Play();
@@ -188,6 +193,8 @@ TEST(AudioSource, ResamplesToTheOutputRateAndMapsChannels) {
     out = m.mixer->Render(10, 2, kRate);
     EXPECT_FLOAT_EQ(out[0], 0.6f);
     EXPECT_FLOAT_EQ(out[1], -0.2f);
+    st->Stop();
+    m.mixer->Render(AudioMixer::kRampFrames, 1, kRate);
     st->Play();
     out = m.mixer->Render(10, 1, kRate);
     EXPECT_FLOAT_EQ(out[0], 0.2f);

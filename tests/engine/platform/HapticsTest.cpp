@@ -18,8 +18,12 @@ TEST(Haptics, RecorderLogsEachPresetAndKeepsTheOrder) {
     EXPECT_EQ(recorder->played(),
               (std::vector<HapticPreset>{HapticPreset::SelectionTick, HapticPreset::Warning,
                                          HapticPreset::SoftImpact, HapticPreset::Success}));
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"Haptics: selection tick", "Haptics: warning",
-                                                     "Haptics: soft impact", "Haptics: success"}));
+    const std::vector<std::string> names = {"Haptics: selection tick at ", "Haptics: warning at ",
+                                            "Haptics: soft impact at ", "Haptics: success at "};
+    ASSERT_EQ(log.lines().size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        EXPECT_TRUE(log.lines()[i].starts_with(names[i])) << log.lines()[i];
+    EXPECT_EQ(recorder->times().size(), 4u);
     recorder->Clear();
     EXPECT_TRUE(recorder->played().empty());
     Haptics::Install(nullptr);

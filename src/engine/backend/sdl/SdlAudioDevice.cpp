@@ -14,8 +14,20 @@ SdlAudioDevice::~SdlAudioDevice() {
     Close();
 }
 
+void SdlAudioDevice::OpenInBackground(const Settings& settings) {
+    Close();
+    opener_ = std::thread([this, settings] {
+        OpenNow(settings);
+        SDL_TLSCleanup();  // SDL keeps per-thread state (its error text) that would outlive us
+    });
+}
+
 bool SdlAudioDevice::Open(const Settings& settings) {
     Close();
+    return OpenNow(settings);
+}
+
+bool SdlAudioDevice::OpenNow(const Settings& settings) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Debug::Log(std::string("Audio: no sound (") + SDL_GetError() + "); the game runs silent");
         return false;
@@ -31,10 +43,10 @@ bool SdlAudioDevice::Open(const Settings& settings) {
     SDL_AudioSpec have{};
     // Rate and channel count may differ: the mixer resamples and maps channels itself. The
     // sample format stays float so the callback can write mixed frames directly.
-    device_ =
+    const SDL_AudioDeviceID device =
         SDL_OpenAudioDevice(nullptr, 0, &want, &have,
                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-    if (device_ == 0) {
+    if (device == 0) {
         Debug::Log(std::string("Audio: no sound device (") + SDL_GetError() +
                    "); the game runs silent");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -44,11 +56,16 @@ bool SdlAudioDevice::Open(const Settings& settings) {
     sampleRate_ = have.freq;
     channels_ = have.channels;
     framesMixed_ = 0;
-    SDL_PauseAudioDevice(device_, 0);
+    device_ = device;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (driver && std::string(driver) == "dummy")
+        Debug::Log("Audio: the dummy sound driver plays nothing; the game runs silent");
+    SDL_PauseAudioDevice(device, 0);
     return true;
 }
 
 void SdlAudioDevice::Close() {
+    if (opener_.joinable()) opener_.join();
     if (device_ != 0) {
         SDL_CloseAudioDevice(device_);  // waits for a running callback
         device_ = 0;

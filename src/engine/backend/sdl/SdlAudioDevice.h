@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <thread>
 
 namespace engine {
 
@@ -24,6 +25,12 @@ class SdlAudioDevice {
     /// Opens and starts the device; false (one log line) when it cannot.
     bool Open(const Settings& settings);
     bool Open() { return Open(Settings{}); }
+    /// Opens on a worker thread, so that a slow driver never holds up the first frame; the
+    /// mixers are heard from the moment it is open. Call it after the other SDL subsystems are
+    /// up (SDL's subsystem start is not safe to run on two threads at once).
+    void OpenInBackground(const Settings& settings);
+    void OpenInBackground() { OpenInBackground(Settings{}); }
+    /// Waits for a background open, then closes.
     void Close();
 
     bool isOpen() const { return device_ != 0; }
@@ -34,9 +41,11 @@ class SdlAudioDevice {
     std::uint64_t framesMixed() const { return framesMixed_.load(); }
 
   private:
+    bool OpenNow(const Settings& settings);
     static void Callback(void* self, std::uint8_t* stream, int bytes);
 
-    std::uint32_t device_ = 0;
+    std::atomic<std::uint32_t> device_{0};
+    std::thread opener_;
     bool audioSubsystem_ = false;
     int sampleRate_ = 0;
     int channels_ = 0;

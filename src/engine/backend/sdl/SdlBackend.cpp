@@ -1,8 +1,12 @@
 #include "engine/backend/sdl/SdlBackend.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <SDL.h>
 #include <stb/stb_image_write.h>
@@ -19,6 +23,17 @@ namespace engine {
 namespace {
 
 constexpr int kMaxRenderSize = 8192;
+// Frames watched before trusting a vsync that the driver says it has.
+constexpr std::size_t kVsyncProbeFrames = 30;
+// Render scales outside this range are clamped.
+constexpr float kMinRenderScale = 0.25f;
+constexpr float kMaxRenderScale = 1.0f;
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
 
 }  // namespace
 
@@ -68,8 +83,12 @@ bool SdlBackend::Init(const SdlBackendConfig& config) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
-    vsync_ = config_.vsync && SDL_GL_SetSwapInterval(1) == 0;
-    if (!config_.vsync) SDL_GL_SetSwapInterval(0);
+    // The offscreen and dummy drivers accept a swap interval but have no display to wait for.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const bool displayless = driver == "offscreen" || driver == "dummy";
+    vsync_ = config_.vsync && !displayless && SDL_GL_SetSwapInterval(1) == 0;
+    if (!vsync_) SDL_GL_SetSwapInterval(0);
+    swapTimes_.clear();
     SDL_DisplayMode mode;
     refreshRate_ = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0
                        ? mode.refresh_rate
@@ -84,6 +103,24 @@ bool SdlBackend::Init(const SdlBackendConfig& config) {
     const auto* gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     Debug::Log(std::string("SDL: ") + SDL_GetCurrentVideoDriver() + ", " +
                (version ? version : "?") + " on " + (gpu ? gpu : "?"));
+    const bool software = IsSoftwareRenderer(gpu ? gpu : "");
+    msaaSamples_ = config_.msaaSamples >= 0 ? std::min(config_.msaaSamples, 16) : software ? 0 : 4;
+    if (!(config_.renderScale >= kMinRenderScale)) config_.renderScale = kMinRenderScale;
+    config_.renderScale = std::min(config_.renderScale, kMaxRenderScale);
+    {
+        char scale[16];
+        std::snprintf(scale, sizeof scale, "%.2f", static_cast<double>(config_.renderScale));
+        const std::string why = config_.msaaSamples >= 0 ? "as set"
+                                : software               ? "the default on a software rasteriser"
+                                                         : "the default on a GPU";
+        Debug::Log(std::string("Render: ") +
+                   (msaaSamples_ > 1 ? std::to_string(msaaSamples_) + "x multisampling"
+                                     : std::string("no multisampling")) +
+                   " (" + why + "), render scale " + scale + ", frames paced by " +
+                   (!config_.framePacing ? "nothing (fixed-step run)"
+                    : vsync_             ? "the display's vsync"
+                                         : "our own clock"));
+    }
 
     float ddpi = 0.0f;
     const bool haveDpi =
@@ -124,8 +161,9 @@ void SdlBackend::UpdateSizes() {
         renderHeight_ =
             std::max(1, static_cast<int>(std::lround(float(drawableHeight_) * requestScale_)));
     } else {
-        renderWidth_ = drawableWidth_;
-        renderHeight_ = drawableHeight_;
+        const float k = config_.renderScale;
+        renderWidth_ = std::max(1, static_cast<int>(std::lround(float(drawableWidth_) * k)));
+        renderHeight_ = std::max(1, static_cast<int>(std::lround(float(drawableHeight_) * k)));
     }
     Screen::SetSize(renderWidth_, renderHeight_);
     screenSetWidth_ = renderWidth_;
@@ -247,8 +285,8 @@ void SdlBackend::Present(Scene& scene) {
     ApplyResolutionRequest();
     uiList_.Clear();
     if (uiProvider_) uiProvider_(uiList_);
-    renderer_.Render(scene, uiList_, renderWidth_, renderHeight_, config_.msaaSamples,
-                     drawableWidth_, drawableHeight_);
+    renderer_.Render(scene, uiList_, renderWidth_, renderHeight_, msaaSamples_, drawableWidth_,
+                     drawableHeight_);
 
     if (!configShotDone_ && !config_.screenshotPath.empty() &&
         Time::time() >= config_.screenshotAtSeconds) {
@@ -263,12 +301,41 @@ void SdlBackend::Present(Scene& scene) {
     PaceFrame();
 }
 
+bool SdlBackend::IsSoftwareRenderer(const std::string& glRenderer) {
+    const std::string r = Lower(glRenderer);
+    for (const char* name : {"llvmpipe", "softpipe", "swiftshader", "software", "swrast"})
+        if (r.find(name) != std::string::npos) return true;
+    return false;
+}
+
+// A driver can accept vsync and still return from every swap at once (some virtual
+// displays, remote sessions). Watch the first frames; if they come much faster than the
+// display's rate, pace by our own clock from then on.
+void SdlBackend::CheckVsync() {
+    if (!vsync_ || swapTimes_.size() > kVsyncProbeFrames) return;
+    swapTimes_.push_back(double(SDL_GetPerformanceCounter()) /
+                         double(SDL_GetPerformanceFrequency()));
+    if (swapTimes_.size() <= kVsyncProbeFrames) return;
+    std::vector<double> gaps;
+    for (std::size_t i = 1; i < swapTimes_.size(); ++i)
+        gaps.push_back(swapTimes_[i] - swapTimes_[i - 1]);
+    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+    const double refresh = refreshRate_ > 0 ? refreshRate_ : 60;
+    if (gaps[gaps.size() / 2] < 0.5 / refresh) {
+        vsync_ = false;
+        frameDeadline_ = std::chrono::steady_clock::now();
+        Debug::Log(
+            "Render: vsync does not hold the frame rate here; frames paced by our own clock");
+    }
+}
+
 void SdlBackend::PaceFrame() {
-    const int fps = Application::targetFrameRate();
+    if (!config_.framePacing) return;
+    CheckVsync();
+    const int target = Application::targetFrameRate();
+    const int fps = target > 0 ? target : 60;
     // Vsync paces by itself unless the game asks for fewer frames than the display shows.
-    if (!config_.framePacing || fps <= 0 ||
-        (vsync_ && (refreshRate_ == 0 || fps >= refreshRate_ - 1)))
-        return;
+    if (vsync_ && (refreshRate_ == 0 || fps >= refreshRate_ - 1)) return;
     using clock = std::chrono::steady_clock;
     const auto period =
         std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));

@@ -24,10 +24,16 @@ struct SdlBackendConfig {
     bool resizable = true;
     /// A window that never shows (tests, tools); SDL's offscreen driver needs no display.
     bool hidden = false;
-    /// Multisampling of the 3D picture and the UI; 0 for none.
-    int msaaSamples = 4;
+    /// Multisampling of the 3D picture and the UI; 0 for none, kAutoSamples to choose from
+    /// the GL renderer (none on a software rasteriser, 4 on a GPU).
+    static constexpr int kAutoSamples = -1;
+    int msaaSamples = kAutoSamples;
+    /// The share of the window's pixels along each side that the game renders, 0.25 to 1;
+    /// the picture is scaled up to the window.
+    float renderScale = 1.0f;
     bool vsync = true;
-    /// Hold Application::targetFrameRate() by sleeping when vsync cannot.
+    /// Hold Application::targetFrameRate() (60 when unset) by sleeping when vsync cannot,
+    /// or turns out not to hold the frame rate.
     bool framePacing = true;
     /// Saves one PNG of the first frame presented at or after this much game time.
     std::string screenshotPath;
@@ -76,6 +82,16 @@ class SdlBackend final : public Backend {
     int renderWidth() const { return renderWidth_; }
     int renderHeight() const { return renderHeight_; }
     const gl::GlRenderer::Stats& stats() const { return renderer_.stats(); }
+    /// The multisampling chosen at Init (the configured count, or the automatic choice).
+    int msaaSamples() const { return msaaSamples_; }
+    /// Whether frames wait for the display (false: our own clock paces them, if pacing is on).
+    bool vsyncPacing() const { return vsync_; }
+    /// Fixed-step runs (scripts, screenshots) turn pacing off: their time is game time.
+    void SetFramePacing(bool on) { config_.framePacing = on; }
+
+    /// Whether a GL_RENDERER string names a software rasteriser (llvmpipe, softpipe,
+    /// SwiftShader, ...), where multisampling costs more than it gives.
+    static bool IsSoftwareRenderer(const std::string& glRenderer);
 
     /// Writes RGBA pixels (top row first) as a PNG; false with a log line on failure.
     static bool SavePng(const std::string& path, int width, int height,
@@ -85,6 +101,7 @@ class SdlBackend final : public Backend {
     void UpdateSizes();
     void ApplyResolutionRequest();
     void PaceFrame();
+    void CheckVsync();
     void Capture(const std::string& path);
 
     SdlBackendConfig config_;
@@ -93,6 +110,9 @@ class SdlBackend final : public Backend {
     bool videoInit_ = false;
     bool vsync_ = false;
     int refreshRate_ = 0;
+    int msaaSamples_ = 0;
+    // Swap times of the first frames, to find a vsync that is claimed but does not wait.
+    std::vector<double> swapTimes_;
     gl::GlRenderer renderer_;
     SdlTouchInput touch_;
     std::function<void(UiDrawList&)> uiProvider_;

@@ -94,6 +94,22 @@ TEST(SdlAudioDevice, WithoutADeviceItLogsOnceAndStaysSilent) {
     EXPECT_TRUE(log.Contains("runs silent"));
 }
 
+TEST(SdlAudioDevice, OpensBesideTheCallerAndSaysOnceThatTheDummyDriverIsSilent) {
+    EnvVar driver("SDL_AUDIODRIVER", "dummy");
+    Debug::Capture log;
+    {
+        SdlAudioDevice device;
+        device.OpenInBackground({48000, 2, 512});
+        EXPECT_TRUE(WaitFor([&] { return device.isOpen(); }));
+        device.Close();
+        EXPECT_FALSE(device.isOpen());
+        // Closed while still opening: Close waits for the opener, nothing is left running.
+        device.OpenInBackground({48000, 2, 512});
+    }
+    EXPECT_EQ(log.Count("runs silent"), 2u) << "one line for each of the two opens";
+    EXPECT_EQ(log.lines().size(), 2u);
+}
+
 TEST(SdlHaptics, FallsBackToTheRecorderWhenNoDeviceExists) {
     Debug::Capture log;
     auto haptics = SdlHaptics::Create();

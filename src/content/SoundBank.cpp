@@ -1,0 +1,86 @@
+#include "content/SoundBank.h"
+
+#include <functional>
+#include <future>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "content/sound/MusicLoop.h"
+#include "content/sound/SoundEffects.h"
+#include "content/sound/Synth.h"
+
+namespace content {
+namespace {
+
+SoundBank Synthesise() {
+    using Maker = std::vector<float> (*)();
+    struct Job {
+        engine::AudioClipRef SoundBank::*clip;
+        const char* name;
+        Maker make;
+        int channels;
+    };
+    const Job jobs[] = {
+        {&SoundBank::music, "bgm00", sound::MusicLoop, 2},
+        {&SoundBank::levelPassed, "levelPassed", sound::LevelPassed, 1},
+        {&SoundBank::switchHit, "switchHit", sound::SwitchHit, 1},
+        {&SoundBank::gateOpen, "gateOpen", sound::GateOpen, 1},
+        {&SoundBank::gateBlocked, "gateBlocked", sound::GateBlocked, 1},
+        {&SoundBank::colorChange, "colorChange", sound::ColorChange, 1},
+        {&SoundBank::bridgeCross, "bridgeCross", sound::BridgeCross, 1},
+        {&SoundBank::packagePickup, "packagePickup", sound::PackagePickup, 1},
+        {&SoundBank::coins, "coins", sound::Coins, 1},
+        {&SoundBank::coinsEarned, "coinsEarned", sound::CoinsEarned, 1},
+        {&SoundBank::buttonPress, "buttonPress", sound::ButtonPress, 1},
+        {&SoundBank::buttonClose, "buttonClose", sound::ButtonClose, 1},
+        {&SoundBank::error, "error", sound::Error, 1},
+        {&SoundBank::purchase, "purchase", sound::Purchase, 1},
+    };
+    // The music is by far the longest; the effects share a second thread beside it.
+    auto music = std::async(std::launch::async, jobs[0].make);
+    auto effects = std::async(std::launch::async, [&jobs] {
+        std::vector<std::vector<float>> made;
+        for (std::size_t i = 1; i < std::size(jobs); ++i)
+            made.push_back(jobs[i].make());
+        return made;
+    });
+    SoundBank bank;
+    bank.*jobs[0].clip =
+        engine::AudioClip::Create(jobs[0].name, jobs[0].channels, synth::kRate, music.get());
+    std::vector<std::vector<float>> made = effects.get();
+    for (std::size_t i = 1; i < std::size(jobs); ++i)
+        bank.*jobs[i].clip = engine::AudioClip::Create(jobs[i].name, jobs[i].channels, synth::kRate,
+                                                       std::move(made[i - 1]));
+    return bank;
+}
+
+std::mutex& BankMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::shared_future<SoundBank>& Pending() {
+    static std::shared_future<SoundBank> bank;
+    return bank;
+}
+
+}  // namespace
+
+void SoundBank::Prefetch() {
+    std::lock_guard lock(BankMutex());
+    if (!Pending().valid()) Pending() = std::async(std::launch::async, Synthesise).share();
+}
+
+const SoundBank& SoundBank::Get() {
+    Prefetch();
+    std::shared_future<SoundBank> bank;
+    {
+        std::lock_guard lock(BankMutex());
+        bank = Pending();
+    }
+    return bank.get();
+}
+
+}  // namespace content

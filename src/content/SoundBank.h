@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/audio/AudioClip.h"
+
+namespace content {
+
+/// Every clip the game plays, synthesised by our own code: the music loop and the thirteen
+/// effects. Made once per process, on worker threads; clips never change afterwards.
+struct SoundBank {
+    engine::AudioClipRef music;
+    engine::AudioClipRef levelPassed;
+    engine::AudioClipRef switchHit;
+    engine::AudioClipRef gateOpen;
+    engine::AudioClipRef gateBlocked;
+    engine::AudioClipRef colorChange;
+    engine::AudioClipRef bridgeCross;
+    engine::AudioClipRef packagePickup;
+    engine::AudioClipRef coins;
+    engine::AudioClipRef coinsEarned;
+    engine::AudioClipRef buttonPress;
+    engine::AudioClipRef buttonClose;
+    engine::AudioClipRef error;
+    engine::AudioClipRef purchase;
+
+    /// Starts the synthesis in the background if it has not started yet, so that it can run
+    /// while the window opens.
+    static void Prefetch();
+    /// The bank, waiting for the synthesis to finish if it is still running.
+    static const SoundBank& Get();
+};
+
+}  // namespace content

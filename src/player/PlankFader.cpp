@@ -1,0 +1,82 @@
+#include "player/PlankFader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace {
+
+// Whether the segment a..b passes within the box [lo, hi] (slab test).
+bool SegmentHitsBox(glm::vec3 a, glm::vec3 b, glm::vec3 lo, glm::vec3 hi) {
+    float enter = 0.0f, leave = 1.0f;
+    const glm::vec3 d = b - a;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-6f) {
+            if (a[i] < lo[i] || a[i] > hi[i]) return false;
+            continue;
+        }
+        float t0 = (lo[i] - a[i]) / d[i], t1 = (hi[i] - a[i]) / d[i];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    return true;
+}
+
+engine::MeshRenderer* PlankRenderer(engine::Node* plank) {
+    engine::Node* mesh = plank->child(0);
+    return mesh ? mesh->GetComponent<engine::MeshRenderer>() : nullptr;
+}
+
+}  // namespace
+
+void PlankFader::Track(engine::Node* plank) {
+    if (plank && PlankRenderer(plank)) planks_.push_back({plank, 1.0f});
+}
+
+int PlankFader::trackedPlanks() const {
+    return static_cast<int>(std::count_if(planks_.begin(), planks_.end(),
+                                          [](const Watched& w) { return bool(w.plank); }));
+}
+
+void PlankFader::LateUpdate() {
+    std::erase_if(planks_, [](const Watched& w) { return !w.plank; });
+    if (planks_.empty()) return;
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) return;
+    const glm::vec3 eye = camera->node()->position();
+    // His feet and his head: in the way of either is in the way.
+    const glm::vec3 feet = node()->position() + node()->up() * 0.15f;
+    const glm::vec3 head = node()->position() + node()->up() * 0.85f;
+    const float step = fadeSeconds > 0.0f ? engine::Time::deltaTime() / fadeSeconds : 1.0f;
+
+    for (Watched& w : planks_) {
+        engine::Node* plank = w.plank.get();
+        engine::MeshRenderer* renderer = PlankRenderer(plank);
+        auto* filter = plank->child(0)->GetComponent<engine::MeshFilter>();
+        if (!renderer || !filter || !filter->sharedMesh()) continue;
+        const engine::Node& meshNode = *plank->child(0);
+        const engine::Bounds& box = filter->sharedMesh()->bounds();
+        const glm::vec3 lo = box.min() - glm::vec3(clearance);
+        const glm::vec3 hi = box.max() + glm::vec3(clearance);
+        const glm::vec3 e = meshNode.InverseTransformPoint(eye);
+        const bool inTheWay = SegmentHitsBox(e, meshNode.InverseTransformPoint(feet), lo, hi) ||
+                              SegmentHitsBox(e, meshNode.InverseTransformPoint(head), lo, hi);
+        const float goal = inTheWay ? fadedAlpha : 1.0f;
+        const float alpha = goal < w.alpha ? std::max(goal, w.alpha - step * (1.0f - fadedAlpha))
+                                           : std::min(goal, w.alpha + step * (1.0f - fadedAlpha));
+        if (alpha == w.alpha) continue;
+        w.alpha = alpha;
+        engine::Material& m = renderer->material();
+        glm::vec4 tint = m.GetColor("_BaseColor", glm::vec4(1.0f));
+        tint.w = alpha;
+        m.SetColor("_BaseColor", tint);
+        m.SetBlend(alpha < 1.0f ? engine::BlendMode::Alpha : engine::BlendMode::Opaque);
+    }
+}

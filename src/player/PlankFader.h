@@ -1,0 +1,36 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Node.h"
+
+/// Turns see-through the coaster planks that stand between the camera and the courier, so
+/// that the top of a loop or the far side of a corkscrew never hides him for long; each comes
+/// back to solid once he is clear of it. Lives on the player node; BridgeLayer hands it every
+/// plank it lays.
+class PlankFader : public engine::Component {
+  public:
+    /// Opacity of a plank in the way.
+    float fadedAlpha = 0.25f;
+    /// Time a plank takes to fade out fully, or back in.
+    float fadeSeconds = 0.1f;
+    /// How far round the sight line a plank counts as in the way: about the courier's
+    /// half-width, so a plank that covers only his edge stays solid.
+    float clearance = 0.3f;
+
+    /// Watches a newly laid plank (its first child carries the mesh).
+    void Track(engine::Node* plank);
+    /// Planks watched and alive.
+    int trackedPlanks() const;
+
+    void LateUpdate() override;
+
+  private:
+    struct Watched {
+        engine::Handle<engine::Node> plank;
+        float alpha = 1.0f;
+    };
+    std::vector<Watched> planks_;
+};
