@@ -118,24 +118,32 @@ vec3 Shade(vec2 p, float px) {
     return paint.color;
 }
 
+void Paint(engine::Texture& tex) {
+    tex.Resize(kWidth, kHeight);
+    const float px = 1.0f / float(kWidth);
+
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const vec2 p{(float(x) + 0.5f) * px, (float(y) + 0.5f) * px};
+            const vec3 c = glm::clamp(Shade(p, px), 0.0f, 1.0f);
+            std::uint8_t* out = tex.At(x, y);
+            for (int k = 0; k < 3; ++k)
+                out[k] = static_cast<std::uint8_t>(std::lround(c[k] * 255.0f));
+            out[3] = 255;
+        }
+    }
+}
+
 }  // namespace
 
 engine::TextureRef LoadingPicture() {
     static const engine::TextureRef picture = [] {
         auto tex = std::make_shared<engine::Texture>();
         tex->name = "ui_loading_picture";
-        tex->Resize(kWidth, kHeight);
-        const float px = 1.0f / float(kWidth);
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                const vec2 p{(float(x) + 0.5f) * px, (float(y) + 0.5f) * px};
-                const vec3 c = glm::clamp(Shade(p, px), 0.0f, 1.0f);
-                std::uint8_t* out = tex->At(x, y);
-                for (int k = 0; k < 3; ++k)
-                    out[k] = static_cast<std::uint8_t>(std::lround(c[k] * 255.0f));
-                out[3] = 255;
-            }
-        }
+        tex->width = kWidth;
+        tex->height = kHeight;
+        // Painted when first drawn: a headless run never shows it.
+        tex->painter = Paint;
         return tex;
     }();
     return picture;
