@@ -16,7 +16,12 @@ SdlAudioDevice::~SdlAudioDevice() {
 
 void SdlAudioDevice::OpenInBackground(const Settings& settings) {
     Close();
-    opener_ = std::thread([this, settings] { OpenNow(settings); });
+    opener_ = std::thread([this, settings] {
+        OpenNow(settings);
+        // SDL keeps per-thread state (its error text) for every thread that calls it; only
+        // threads SDL made itself free theirs on the way out.
+        SDL_TLSCleanup();
+    });
 }
 
 bool SdlAudioDevice::Open(const Settings& settings) {
