@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages in deps/apt.txt that are missing (as root, or through sudo).
+#   install-deps.sh        everything
+#   install-deps.sh play   only what building and playing the game needs (the list's first block)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-mapfile -t wanted < <(grep -v -E '^\s*(#|$)' "$root/deps/apt.txt" "$@" 2>/dev/null || true)
+if [ "${1:-}" = play ]; then
+  mapfile -t wanted < <(awk '/^# --/ { exit } !/^[[:space:]]*(#|$)/ { print $1 }' "$root/deps/apt.txt")
+else
+  mapfile -t wanted < <(awk '!/^[[:space:]]*(#|$)/ { print $1 }' "$root/deps/apt.txt")
+fi
 missing=()
 for pkg in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")

@@ -150,7 +150,11 @@ std::optional<std::map<std::string, std::string>> DesktopServices::ReadRemoteFil
         why = read.status == engine::BoundedRead::Status::missing ? "missing" : read.reason;
         return std::nullopt;
     }
-    const std::string text = read.text();
+    return ParseRemoteValues(read.text(), why);
+}
+
+std::optional<std::map<std::string, std::string>> DesktopServices::ParseRemoteValues(
+    const std::string& text, std::string& why) {
     if (JsonTextShape::Measure(text).deepest > kMaxRemoteDepth) {
         why = "nested deeper than " + std::to_string(kMaxRemoteDepth) + " levels";
         return std::nullopt;

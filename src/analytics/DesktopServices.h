@@ -31,6 +31,11 @@ class DesktopServices final : public engine::FirebaseClient,
     static std::shared_ptr<DesktopServices> InstallFor(
         const std::filesystem::path& dataFolder, const std::filesystem::path& remoteConfigFile);
 
+    /// The values of a remote-values text, a flat JSON object of at most a few kilobytes; each
+    /// value as text. Nothing (and `why` set) when the text is too deep or no JSON object.
+    static std::optional<std::map<std::string, std::string>> ParseRemoteValues(
+        const std::string& text, std::string& why);
+
     /// Blocks until every answer asked for so far has been given (tests).
     void Drain() { worker_.Drain(); }
 

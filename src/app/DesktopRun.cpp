@@ -1,6 +1,7 @@
 #include "app/DesktopRun.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "engine/backend/FrameLoop.h"
 #include "engine/backend/ScriptedBackend.h"
 #include "engine/backend/headless/InputScript.h"
+#include "engine/backend/sdl/QuietPlatformLogs.h"
 #include "engine/backend/sdl/SdlAudioDevice.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlHaptics.h"
@@ -21,6 +23,15 @@
 #include "engine/platform/Haptics.h"
 #include "engine/ui/BuildUiDrawList.h"
 #include "engine/ui/EventSystem.h"
+
+namespace {
+
+bool Set(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+}  // namespace
 
 int RunDesktop(const CommandLine& cl, const std::function<void(engine::Scene&)>& build) {
     engine::SdlBackendConfig config;
@@ -35,12 +46,28 @@ int RunDesktop(const CommandLine& cl, const std::function<void(engine::Scene&)>&
         config.screenshotPath = cl.screenshotPath;
         config.screenshotAtSeconds = static_cast<float>(cl.screenshotAt);
     }
+    // Without a display SDL falls back to an invisible offscreen window, and a game nobody can
+    // see would run until killed. A run that ends by itself (a screenshot, --seconds, --frames)
+    // is what the offscreen driver is for.
+    if (!Set("SDL_VIDEODRIVER") && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
+        if (!screenshotRun && !cl.frames && !cl.seconds) {
+            std::fprintf(stderr,
+                         "parcelhop: there is no display to open the window on (DISPLAY and "
+                         "WAYLAND_DISPLAY are unset); use --headless to play without one\n");
+            return 1;
+        }
+        // Straight to offscreen, without probing for display servers that are not there.
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+    engine::QuietPlatformLogs();
     engine::SdlBackend backend;
     if (!backend.Init(config)) {
         std::fprintf(stderr, "parcelhop: no window could be opened (try --headless)\n");
         return 1;
     }
-    engine::InstallSdlOpenUrl();
+    // A scripted run or a picture run plays on its own: a "Rate" it taps is logged, and no
+    // browser opens under whoever started it.
+    if (cl.inputScript.empty() && !screenshotRun) engine::InstallSdlOpenUrl();
     engine::Haptics::Install(engine::SdlHaptics::Create());
     // Without a sound device the game runs on silently; the device logs why. Opening a device
     // can take a while, so it happens beside the first frames.

@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/math/Angles.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
 #include "menus/EndLevelMenu.h"
@@ -139,6 +140,9 @@ json Menus(const engine::Scene& scene) {
         if (engine::Node* bar = banner->levelCompletionBar.get())
             if (auto* lcb = bar->GetComponent<LevelCompletionBar>())
                 b["levelProgress"] = {lcb->displayProgress, lcb->actualProgress};
+        if (engine::Node* bar = banner->levelCompletionBar.get())
+            if (auto* slider = bar->GetComponent<engine::Slider>())
+                b["levelBarFull"] = slider->maxValue();
         out["banner"] = b;
     }
     if (end) {

@@ -24,8 +24,8 @@ using glm::vec4;
 
 // Every hat is modelled around the centre of the courier's head (its hat container), face
 // towards +z. Whatever covers the head stays outside this sphere, so the head never shows
-// through; whatever grips it (a cushion, a crown's rim) may sink in a little.
-constexpr float R = kCourierHeadRadius;
+// through; whatever grips it (a cushion, a crown's rim) may sink in a little. The sphere is
+// kCourierHeadRadius about the hat container.
 
 mat4 Translate(vec3 t) {
     return glm::translate(mat4(1.0f), t);

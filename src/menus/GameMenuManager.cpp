@@ -111,7 +111,8 @@ void GameMenuManager::Update() {
         pause->PauseMenuPress("PauseMenuClose", nullptr);
         return;
     }
-    // Only where a player could press the pause button himself.
+    // Only where a player could press the pause button himself: not behind the loading screen.
+    if (const LoadingScreenManager* l = loading(); l && l->holdsTouches()) return;
     const GameTopBannerManager* b = banner();
     const engine::Node* button = b ? b->pauseButton.get() : nullptr;
     if (button && button->activeInHierarchy()) GameButtonPress("PauseMenu");

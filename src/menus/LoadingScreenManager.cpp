@@ -29,6 +29,12 @@ bool LoadingScreenManager::shown() const {
     return imagesAlpha > 0.0f && (!images || images->activeSelf());
 }
 
+bool LoadingScreenManager::holdsTouches() const {
+    const engine::Node* images = images_.get();
+    const auto* group = images ? images->GetComponent<engine::UIGroup>() : nullptr;
+    return shown() && (!group || group->blocksRaycasts());
+}
+
 void LoadingScreenManager::ShowLoadingScreen(bool fadeIn, float transitionDuration,
                                              bool showLoadingText) {
     // Two fades at once would fight over the alphas; the newer request wins.

@@ -24,6 +24,8 @@ class LoadingScreenManager : public engine::Component {
     void ShowLoadingScreen(bool fadeIn, float transitionDuration, bool showLoadingText);
     /// The pictures are up (or on their way).
     bool shown() const;
+    /// The pictures cover the board and take every touch: shown, and not on their way out.
+    bool holdsTouches() const;
 
   private:
     void ApplyAlphas();

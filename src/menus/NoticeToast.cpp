@@ -9,9 +9,18 @@
 #include "engine/math/Damping.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIGroup.h"
+#include "menus/GameMenuManager.h"
+#include "menus/LoadingScreenManager.h"
 
 void NoticeToast::Update() {
     if (showing_ || PlayerNotices::Empty()) return;
+    // A notice posted while the game loads waits for the board: over the loading picture it
+    // would cover the title and be read by nobody.
+    engine::Node* overlay = node()->parent();
+    const auto* menus = overlay ? overlay->GetComponent<GameMenuManager>() : nullptr;
+    if (const LoadingScreenManager* loading = menus ? menus->loading() : nullptr;
+        loading && loading->holdsTouches())
+        return;
     StartRoutine(ShowNotice());
 }
 

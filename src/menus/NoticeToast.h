@@ -4,11 +4,12 @@
 #include "engine/core/Routine.h"
 
 /// Shows the messages of PlayerNotices one at a time, briefly, over the game: a dark rounded
-/// strip near the top with one line of text. It never catches a touch.
+/// strip below the top banner with a line or two of text, once the loading screen has lifted.
+/// It never catches a touch.
 class NoticeToast : public engine::Component {
   public:
     /// Seconds a message stays fully shown, and each way of its fade.
-    float holdSeconds = 2.5f;
+    float holdSeconds = 3.5f;  // two lines, read at leisure
     float fadeSeconds = 0.25f;
 
     void Update() override;

@@ -4,7 +4,9 @@
 #include "content/PrefabRegistry.h"
 #include "content/screens/Screens.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Screen.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIGroup.h"
 #include "flow/HelperMethods.h"
@@ -140,14 +142,39 @@ TEST(NoticeToast, ShowsEachNoticeInTurnAndNeverCatchesATouch) {
     EXPECT_FALSE(group->blocksRaycasts());
     PlayerNotices::Post("Your progress was restored");
     PlayerNotices::Post("The game could not be saved");
+    f.Frames(4);  // the game is still behind its loading screen: the notices wait
+    EXPECT_FALSE(notice->showing());
+    f.menus->ShowLoadingScreen(false);
     f.Frames(3);  // 0.25 s of fade-in
     EXPECT_TRUE(notice->showing());
     EXPECT_EQ(group->alpha(), 1.0f);
     EXPECT_EQ(text->text(), "Your progress was restored");
-    f.Frames(20 + 3);  // the hold and the fade-out
+    f.Frames(28 + 3);  // the hold and the fade-out
     EXPECT_EQ(text->text(), "The game could not be saved");
-    f.Frames(26);
+    f.Frames(34);
     EXPECT_FALSE(notice->showing());
     EXPECT_EQ(group->alpha(), 0.0f);
     EXPECT_TRUE(PlayerNotices::Empty());
+}
+
+TEST(GameMenuManager, TheSafeAreaIsFittedThreeFramesInAndTheBannerStaysBelowTheNotch) {
+    // A 1080 x 2340 phone with a 100-pixel notch at the top and a 60-pixel bar at the bottom.
+    engine::Screen::Reset();
+    engine::Screen::SetSize(1080, 2340);
+    engine::Screen::SetSafeArea({0.0f, 60.0f, 1080.0f, 2180.0f});
+    Fixture f;
+    auto* safe = f.scene.FindRoot("OverlayCanvas")
+                     ->FindChild("SafeArea")
+                     ->GetComponent<engine::RectTransform>();
+    f.Frames(3);
+    EXPECT_EQ(safe->sizeDelta(), glm::vec2(1080.0f, 2180.0f));  // the canvas scale is 1 here
+    EXPECT_EQ(safe->anchoredPosition(), glm::vec2(0.0f, 60.0f));
+    // Every corner of the banner, in screen pixels, is inside the safe area.
+    glm::vec3 corners[4];
+    f.banner->node()->GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
+    for (const glm::vec3& c : corners) {
+        EXPECT_GE(c.y, 60.0f);
+        EXPECT_LE(c.y, 2240.0f);
+    }
+    engine::Screen::Reset();
 }

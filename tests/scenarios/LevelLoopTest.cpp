@@ -60,7 +60,8 @@ TEST(LevelLoop, ThePlainRewardIsPaidOnceSavedAndTheNextLevelStartsBehindALiftedL
                                      kPlayTheStreet +
                                          "26.0 tap NoExtraCoinsButton\n"
                                          "26.3 tap NoExtraCoinsButton\n"
-                                         "26.4 tap ExtraCoinsButton\n");
+                                         "26.4 tap ExtraCoinsButton\n"
+                                         "33.5 tap Skins\n");
     ASSERT_EQ(run.exitCode, 0) << run.log;
     const json& s = run.state;
     EXPECT_EQ(s["levelNumber"], 2);
@@ -82,6 +83,9 @@ TEST(LevelLoop, ThePlainRewardIsPaidOnceSavedAndTheNextLevelStartsBehindALiftedL
     EXPECT_EQ(m["banner"]["pause"], true);
     EXPECT_EQ(s["walkableTileCounts"].size(), 4u);
     EXPECT_FALSE(run.Logged("a level change is already running"));
+    // From level 2 on the way into the skins menu is there, and a press on it is no swipe.
+    EXPECT_TRUE(run.Logged("OpenSkinsMenu (true)"));
+    EXPECT_EQ(m["start"], true);
 }
 
 TEST(LevelLoop, TheExtraRewardIsTheMultiplierOnTheButtonTimesTheBaseReward) {
@@ -137,6 +141,8 @@ TEST(LevelLoop, PauseSwitchesAreSavedAtOnceAndRestartRebuildsTheSameLevel) {
     const HeadlessRun escaped =
         PlayLoop(dir, 6.0, "4.5 key escape\n5.0 key escape\n5.5 key escape\n");
     EXPECT_EQ(escaped.state["menus"]["pause"], true);
+    const HeadlessRun hidden = PlayLoop(dir, 3.0, "1.0 key escape\n");
+    EXPECT_EQ(hidden.state["menus"]["pause"], false);  // nothing opens behind the loading screen
 }
 
 TEST(LevelLoop, ARestartDuringARideEndsItAndTheNewLevelPlaysFromColumnZero) {
@@ -201,4 +207,10 @@ TEST(LevelLoop, TheGameStartsBehindTheFullLoadingScreen) {
     const json& loading = run.state["menus"]["loadingScreen"];
     EXPECT_EQ(loading["imagesAlpha"], 1.0);
     EXPECT_EQ(loading["loadingAlpha"], 1.0);
+
+    // A swipe on the covering picture is lost: the courier is not moved unseen.
+    const HeadlessRun covered = PlayLoop(dir, 3.8, "3.0 swipe left\n");
+    ASSERT_EQ(covered.exitCode, 0) << covered.log;
+    EXPECT_EQ(covered.state["player"]["moveDir"], json::parse("[0.0, 0.0, 0.0]"));
+    EXPECT_EQ(covered.state["menus"]["start"], true);
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -14,14 +18,17 @@
 
 namespace testing_support {
 
-/// A folder under the system's temporary folder, empty at creation and removed at the end.
+/// A folder under the system's temporary folder, empty at creation and removed at the end. The
+/// process id keeps two runs of the same test (two checkouts on one machine) apart.
 class TempDir {
   public:
     TempDir() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        // The process id keeps runs apart that share the machine's temporary folder (several
+        // checkouts testing at once).
         path_ = std::filesystem::temp_directory_path() /
                 ("parcelhop-" + std::string(info ? info->test_suite_name() : "x") + "-" +
-                 std::string(info ? info->name() : "y"));
+                 std::string(info ? info->name() : "y") + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }

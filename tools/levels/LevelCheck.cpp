@@ -1,5 +1,6 @@
 #include "LevelCheck.h"
 
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -129,6 +130,8 @@ CheckReport CheckLevel(const std::filesystem::path& asset, const std::filesystem
     visited.Add(root.outcome);
     report.statesVisited = 1;
     int nextId = 1;
+    // The most packages any finished run delivered, for the reason when none delivers all.
+    std::uint64_t bestEnding = 0;
     std::deque<Visit> queue{root};
     while (!queue.empty()) {
         const Visit v = std::move(queue.front());
@@ -168,6 +171,8 @@ CheckReport CheckLevel(const std::filesystem::path& asset, const std::filesystem
                             "level as level N\n");
                     return finish("");
                 }
+                if (std::popcount(o.packagesPicked) > std::popcount(bestEnding))
+                    bestEnding = o.packagesPicked;
                 continue;
             }
             if (o.status != RunOutcome::Status::standing || !visited.Add(o)) {
@@ -185,7 +190,14 @@ CheckReport CheckLevel(const std::filesystem::path& asset, const std::filesystem
             return finish("package '" + facts.packageNames[static_cast<std::size_t>(i)] + "' at " +
                           Position(facts.packagePositions[static_cast<std::size_t>(i)]) +
                           " is never reached");
-    return finish("no sequence of swipes delivers every package (" +
+    std::string missing;
+    for (int i = 0; i < report.packages; ++i)
+        if (!(bestEnding >> i & 1))
+            missing +=
+                (missing.empty() ? "" : ", ") + facts.packageNames[static_cast<std::size_t>(i)];
+    return finish("no sequence of swipes delivers every package: at best " +
+                  std::to_string(std::popcount(bestEnding)) + " of " +
+                  std::to_string(report.packages) + " reach the street, without " + missing + " (" +
                   std::to_string(report.statesVisited) + " board states searched)");
 }
 

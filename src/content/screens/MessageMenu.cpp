@@ -4,7 +4,6 @@
 #include "engine/ui/Image.h"
 #include "menus/MessageMenuButton.h"
 #include "menus/MessageMenuManager.h"
-#include "menus/SkinsMenuManager.h"
 
 namespace content::screens {
 
@@ -36,12 +35,6 @@ engine::Node* BuildMessageMenu(engine::Node* safeArea) {
     root->FindChild("Background")->SetActive(false);
     panel->SetActive(false);
     root->AddComponent<MessageMenuManager>();
-    return root;
-}
-
-engine::Node* BuildSkinsMenu(engine::Node* safeArea) {
-    engine::Node* root = kit::Fill(safeArea, "Skins Menu");
-    root->AddComponent<SkinsMenuManager>();
     return root;
 }
 

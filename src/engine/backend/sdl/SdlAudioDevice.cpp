@@ -16,7 +16,10 @@ SdlAudioDevice::~SdlAudioDevice() {
 
 void SdlAudioDevice::OpenInBackground(const Settings& settings) {
     Close();
-    opener_ = std::thread([this, settings] { OpenNow(settings); });
+    opener_ = std::thread([this, settings] {
+        OpenNow(settings);
+        SDL_TLSCleanup();  // SDL keeps per-thread state (its error text) that would outlive us
+    });
 }
 
 bool SdlAudioDevice::Open(const Settings& settings) {

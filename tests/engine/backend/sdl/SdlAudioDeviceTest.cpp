@@ -79,7 +79,7 @@ TEST(SdlAudioDevice, PlaysTheMixersThroughTheDeviceCallback) {
     while (in.read(reinterpret_cast<char*>(&v), sizeof v))
         samples.push_back(v);
     ASSERT_GE(samples.size(), 4096u);
-    EXPECT_FLOAT_EQ(samples[0], 0.25f);
+    EXPECT_LT(samples[0], 0.01f) << "a clip opening at full level glides in";
     EXPECT_FLOAT_EQ(samples[1001], 0.25f);
     std::remove(file.c_str());
 }
@@ -92,6 +92,22 @@ TEST(SdlAudioDevice, WithoutADeviceItLogsOnceAndStaysSilent) {
     EXPECT_FALSE(device.isOpen());
     EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_TRUE(log.Contains("runs silent"));
+}
+
+TEST(SdlAudioDevice, OpensBesideTheCallerAndSaysOnceThatTheDummyDriverIsSilent) {
+    EnvVar driver("SDL_AUDIODRIVER", "dummy");
+    Debug::Capture log;
+    {
+        SdlAudioDevice device;
+        device.OpenInBackground({48000, 2, 512});
+        EXPECT_TRUE(WaitFor([&] { return device.isOpen(); }));
+        device.Close();
+        EXPECT_FALSE(device.isOpen());
+        // Closed while still opening: Close waits for the opener, nothing is left running.
+        device.OpenInBackground({48000, 2, 512});
+    }
+    EXPECT_EQ(log.Count("runs silent"), 2u) << "one line for each of the two opens";
+    EXPECT_EQ(log.lines().size(), 2u);
 }
 
 TEST(SdlHaptics, FallsBackToTheRecorderWhenNoDeviceExists) {
