@@ -10,9 +10,9 @@
 #include "common/VolatileGameValues.h"
 #include "content/GameAudio.h"
 #include "content/PrefabRegistry.h"
+#include "content/ShippedAssets.h"
 #include "content/Showroom.h"
 #include "content/screens/Screens.h"
-#include "content/ShippedAssets.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Euler.h"
 #include "engine/render/Camera.h"
@@ -96,9 +96,10 @@ void BuildScene(engine::Scene& scene, const ContentOptions& options) {
     auto* loader = saveLoad->AddComponent<LevelSaveLoad>();
     const std::filesystem::path levelsDir =
         options.levelsDir.empty() ? ShippedAssets::LevelsDir() : options.levelsDir;
-    LevelOrders orders = levelsDir.empty() ? LevelOrders{} : LevelOrders::Load(levelsDir);
-    loader->loadGameLevels0 = std::move(orders.loadGameLevels0);
-    loader->loadGameLevels1 = std::move(orders.loadGameLevels1);
+    // Only the names are read now; each asset is parsed when its level is first played.
+    loader->levelFiles = levelsDir.empty() ? LevelOrders{} : LevelOrders::Load(levelsDir);
+    loader->loadGameLevels0.assign(loader->levelFiles.loadGameLevels0.size(), nullptr);
+    loader->loadGameLevels1.assign(loader->levelFiles.loadGameLevels1.size(), nullptr);
     prefabs.AssignTo(*saveLoad->AddComponent<LoadPrefabs>());
 
     Node* player = prefabs.Get("player")->Instantiate(scene, scene.CreateNode("Level"));
