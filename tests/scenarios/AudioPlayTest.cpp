@@ -284,6 +284,47 @@ TEST(AudioPlay, WithSoundAndVibrationOffInTheSaveTheLevelIsSilentAndStill) {
     EXPECT_TRUE(r.haptics.empty()) << r.run.log;
 }
 
+TEST(AudioPlay, ThePauseMenusMusicSwitchSilencesAtOnceAndFadesBackInOverHalfASecond) {
+    TempDir dir;
+    const AudioRun r =
+        Play(dir.path(), "--seconds 7 --levels '" PARCELHOP_SOURCE_DIR "/tests/data/levels'",
+             "4.5 tap Pause\n4.8 tap Music\n5.4 tap Music\n");
+    ASSERT_EQ(r.run.exitCode, 0) << r.run.log;
+    // The pause button, then each press of the switch, ticks; switching on also clicks.
+    ASSERT_EQ(r.haptics.size(), 3u) << r.run.log;
+    const double off = r.haptics[1].time;
+    const double on = r.haptics[2].time;
+    ASSERT_EQ(Counts(r.sounds)["buttonPress"], 2) << r.run.log;
+    EXPECT_EQ(r.sounds.back().name, "buttonPress");
+    EXPECT_EQ(r.sounds.back().time, on);
+
+    const std::vector<float> heard = Left(r.wav);
+    const std::vector<float> model = Expected(r);
+    const auto sample = [](double t) { return std::size_t(std::llround(t * kRate)); };
+    // Music up to the frame that switched it off; from that frame's audio on, after the
+    // mixer's few milliseconds of glide, nothing until it is switched on again.
+    EXPECT_GT(Rms(heard, sample(off) - kRate / 10, kRate / 10), 0.01);
+    float after = 0.0f;
+    for (std::size_t i = sample(off) + engine::AudioMixer::kRampFrames; i < sample(on); ++i)
+        after = std::max(after, std::abs(heard[i]));
+    EXPECT_EQ(after, 0.0f);
+    // Switched on: the heard level against the unmuted mix rises linearly in amplitude, half
+    // way at 0.25 s, full at 0.5 s (the fade takes its first step in the switch's own frame).
+    const auto level = [&](double t) {
+        double hm = 0.0, mm = 0.0;
+        for (std::size_t i = sample(t); i < sample(t) + kRate / 200; ++i) {
+            hm += double(heard[i]) * model[i];
+            mm += double(model[i]) * model[i];
+        }
+        return mm > 0.0 ? hm / mm : 0.0;
+    };
+    const auto rising = [](double t) { return (t + 1.0 / 60.0) / 0.5; };
+    EXPECT_NEAR(level(on + 0.1), rising(0.1), 0.03);
+    EXPECT_NEAR(level(on + 0.25), rising(0.25), 0.03);
+    EXPECT_NEAR(level(on + 0.6), 1.0, 1e-4);
+    EXPECT_NEAR(level(on + 1.2), 1.0, 1e-4);
+}
+
 TEST(AudioPlay, AudioOutNeedsAWritableFileAndTheHeadlessRunner) {
     TempDir dir;
     const HeadlessRun bad = HeadlessRun::Run(
