@@ -57,10 +57,10 @@ bool SdlAudioDevice::OpenNow(const Settings& settings) {
     channels_ = have.channels;
     framesMixed_ = 0;
     device_ = device;
+    SDL_PauseAudioDevice(device, 0);
     const char* driver = SDL_GetCurrentAudioDriver();
     if (driver && std::string(driver) == "dummy")
         Debug::Log("Audio: the dummy sound driver plays nothing; the game runs silent");
-    SDL_PauseAudioDevice(device, 0);
     return true;
 }
 
