@@ -96,17 +96,18 @@ engine::AnimatorController::Clip Hop() {
                 Turn(kPitch, -50.0f), Turn(kPitch, 30.0f));
 }
 
-// A happy dance: turning on the spot, head bobbing, arms waving over the head, legs kicking.
+// A happy dance: turning on the spot, head bobbing, arms waving high, legs kicking. The arms
+// wave out wide, clear of the head and of the widest hat.
 engine::AnimatorController::Clip Dance() {
     constexpr float kBeat = 0.32f;
-    const quat armL = Turn(kRoll, -150.0f), armR = Turn(kRoll, 150.0f);
+    const quat armL = Turn(kRoll, -128.0f), armR = Turn(kRoll, 128.0f);
     const quat legL = Turn(kRoll, -10.0f), legR = Turn(kRoll, 10.0f);
     return clips::Combine({
         Pose(kRest, armL, armR, legL, legR),
         clips::Spin("", kRest, vec3(0, 1, 0), 180.0f),
         clips::Bob("Stickman_heads_sphere", kHead, 0.05f, kBeat),
-        clips::Swing("ArmL", armL, kRoll, 25.0f, kBeat * 2.0f, 0.0f),
-        clips::Swing("ArmR", armR, kRoll, 25.0f, kBeat * 2.0f, 0.0f),
+        clips::Swing("ArmL", armL, kRoll, 14.0f, kBeat * 2.0f, 0.0f),
+        clips::Swing("ArmR", armR, kRoll, 14.0f, kBeat * 2.0f, 0.0f),
         clips::Swing("LegL", legL, kPitch, 25.0f, kBeat * 2.0f, 0.0f),
         clips::Swing("LegR", legR, kPitch, 25.0f, kBeat * 2.0f, 0.5f),
     });

@@ -315,8 +315,13 @@ std::optional<GameLevel> LevelAssetFile::Parse(std::string_view text,
         LogFault(fileLabel, "", "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
         return std::nullopt;
     }
-    if (shape.containersAt[2] > kMaxRecords || shape.containers > kMaxContainers) {
+    if (shape.containersAt[2] > kMaxRecords) {
         LogFault(fileLabel, "", "more than " + std::to_string(kMaxRecords) + " records");
+        return std::nullopt;
+    }
+    if (shape.containers > kMaxContainers) {
+        LogFault(fileLabel, "",
+                 "more than " + std::to_string(kMaxContainers) + " arrays and objects in all");
         return std::nullopt;
     }
     const json doc = json::parse(text.begin(), text.end(), nullptr, false);

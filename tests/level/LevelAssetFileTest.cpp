@@ -206,6 +206,16 @@ TEST(LevelAssetFile, SmallHostileAssetsAreRefusedWithOneLineEachAndRealLimitsPas
               [](std::size_t) { return R"({"levelObjectType": 1, "parentReferenceID": 2})"; }),
          "more than 5000 records"},
         {"a value nested 100k deep", Asset(R"({"name": )" + deep + "}"), "nested deeper than 8"},
+        {"a third of a million move targets",
+         Asset(R"({"object0movePositions": [)" +
+               [] {
+                   std::string list = "[0,0,0]";
+                   for (int i = 0; i < 330000; ++i)
+                       list += ",[0,0,0]";
+                   return list;
+               }() +
+               "]}"),
+         "arrays and objects in all"},
         {"a million numbers as records", Many(1000000, [](std::size_t) { return "0"; }),
          "more than 5000 records"},
         // The limits themselves are allowed.

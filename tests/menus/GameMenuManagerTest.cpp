@@ -178,3 +178,24 @@ TEST(GameMenuManager, TheSafeAreaIsFittedThreeFramesInAndTheBannerStaysBelowTheN
     }
     engine::Screen::Reset();
 }
+
+TEST(GameTopBannerManager, TheCoinPillGrowsWithTheCountAndShrinksBack) {
+    Fixture f;
+    auto* label = f.coins->FindChild("Text")->GetComponent<engine::Text>();
+    auto* pill = f.coins->GetComponent<engine::RectTransform>();
+    f.Frames(1);
+    const float narrow = pill->sizeDelta().x;
+    label->SetText("1234567");
+    f.Frames(1);
+    EXPECT_GT(pill->sizeDelta().x, narrow);
+    // The digits end inside the pill, and the pill short of the level bar.
+    EXPECT_LE(label->preferredWidth() + 114.0f, pill->sizeDelta().x);
+    glm::vec3 pillCorners[4], barCorners[4];
+    pill->GetWorldCorners(pillCorners);
+    f.bar->GetComponent<engine::RectTransform>()->GetWorldCorners(barCorners);
+    EXPECT_LT(pillCorners[1].x, barCorners[0].x);
+    label->SetText("7");
+    f.Frames(1);
+    EXPECT_EQ(pill->sizeDelta().x, narrow);
+    EXPECT_EQ(label->fontSize(), 64.0f);
+}

@@ -17,13 +17,15 @@ struct WindowRun {
     std::string log;
 };
 
-// Starts the windowed game as on a machine without a display server.
+// Starts the windowed game as on a machine without a display server. Under AddressSanitizer
+// leak checks stay off for it: Mesa's software driver leaks a few bytes from a library it has
+// unloaded by exit, which no suppression can name (the headless runs check the game's own).
 WindowRun RunWithoutDisplay(const std::filesystem::path& dir, const std::string& args) {
     const auto out = dir / "out.txt";
     const std::string cmd =
         "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u "
-        "XDG_RUNTIME_DIR SDL_AUDIODRIVER=alsa timeout 60 '" PARCELHOP_WINDOW_BINARY
-        "' --data-dir '" +
+        "XDG_RUNTIME_DIR SDL_AUDIODRIVER=alsa ASAN_OPTIONS=detect_leaks=0 timeout 60 "
+        "'" PARCELHOP_WINDOW_BINARY "' --data-dir '" +
         dir.string() + "' " + args + " > '" + out.string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, HeadlessRun::Slurp(out)};
