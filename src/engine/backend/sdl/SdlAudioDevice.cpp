@@ -63,6 +63,10 @@ bool SdlAudioDevice::OpenNow(const Settings& settings) {
     const char* driver = SDL_GetCurrentAudioDriver();
     if (driver && std::string(driver) == "dummy")
         Debug::Log("Audio: the dummy sound driver plays nothing; the game runs silent");
+    else
+        Debug::Log("Audio: " + std::string(driver ? driver : "sound device") + " at " +
+                   std::to_string(have.freq) + " Hz, " + std::to_string(int(have.channels)) +
+                   (have.channels == 1 ? " channel" : " channels"));
     return true;
 }
 
