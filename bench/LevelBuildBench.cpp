@@ -1,14 +1,24 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <fstream>
+#include <set>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "analytics/FirebaseRemoteConfigManager.h"
+#include "common/TransformExtensions.h"
 #include "content/PrefabRegistry.h"
+#include "content/ShippedAssets.h"
+#include "engine/core/Debug.h"
 #include "engine/core/Scene.h"
+#include "flow/GameManager.h"
 #include "flow/HelperMethods.h"
 #include "level/LevelAssetFile.h"
 #include "level/LevelSaveLoad.h"
 #include "level/LoadPrefabs.h"
+#include "objects/WalkablePathController.h"
 
 namespace {
 
@@ -69,14 +79,51 @@ GameLevel GeneratedLevel() {
     return level;
 }
 
+// A square board of one section, two thirds path and one third grass, with as many records
+// as asked for: the size at which a level load must still fit in a couple of frames.
+GameLevel SquareBoard(int records) {
+    GameLevel level;
+    auto& list = level.levelObjectList;
+    auto add = [&](LevelObjectInfo r) {
+        list.push_back(std::move(r));
+        return static_cast<std::int32_t>(list.size());
+    };
+    const std::int32_t top = add(Record(LevelObjectType::topLevelContainer, 0, "Level98", {}));
+    LevelObjectInfo section = Record(LevelObjectType::section, top, "Section0", {});
+    section.terrainSeed = std::vector<std::int32_t>{1, 2, 3};
+    const std::int32_t sec = add(section);
+    int side = 1;
+    while (side * side < records)
+        ++side;
+    for (int i = 0; static_cast<int>(list.size()) < records - 2; ++i) {
+        const int x = i % side, z = i / side;
+        if (x < side * 2 / 3)
+            add(Record(LevelObjectType::walkTile, sec, "WalkTile", {float(x), 0, float(z)},
+                       "WalkableCube"));
+        else
+            add(Record(LevelObjectType::grassTile, sec, "GrassTile", {float(x), 0, float(z)},
+                       "TerrainTile"));
+    }
+    const glm::vec3 street(0, 0, float(side + 5));
+    const std::int32_t end = add(Record(LevelObjectType::endLevel, top, "EndLevel", street));
+    add(Record(LevelObjectType::walkTile, end, "StreetTile", street, "WalkableCube"));
+    return level;
+}
+
+// The game's own level build without the rest of the game: the loader, the prefabs, the
+// courier and a game manager for the tile lists (disabled, so it loads nothing itself).
 struct LoaderScene {
     engine::Scene scene;
     LevelSaveLoad* loader;
+    GameManager* game;
     engine::Node* level;
 
     LoaderScene() {
         const auto prefabs = content::PrefabRegistry::Standard();
-        scene.CreateNode("RuntimeScripts")->AddComponent<HelperMethods>();
+        engine::Node* scripts = scene.CreateNode("RuntimeScripts");
+        scripts->AddComponent<HelperMethods>();
+        game = scripts->AddComponent<GameManager>();
+        game->SetEnabled(false);
         engine::Node* saveLoad = scene.CreateNode("SaveLoadLevels");
         loader = saveLoad->AddComponent<LevelSaveLoad>();
         prefabs.AssignTo(*saveLoad->AddComponent<LoadPrefabs>());
@@ -87,41 +134,102 @@ struct LoaderScene {
     }
 };
 
+// Whether some path tile has hidden a wall: every level here has path tiles side by side.
+bool WallsScanned(engine::Node* level) {
+    for (engine::Node* tile : TransformExtensions::FindObjectsWithTag(level, "WalkableCube")) {
+        auto* walls = tile->GetComponent<WalkablePathController>();
+        if (walls && !walls->wallShown[0] + !walls->wallShown[1] + !walls->wallShown[2] > 0)
+            return true;
+    }
+    return false;
+}
+
+// One level load as the game does it: every record from its template, placed, set up and
+// wired; the tile lists and the terrain decoration; then the frames until every tile has
+// hidden the walls its neighbours join (the wall scan).
 void BuildAndTearDown(benchmark::State& state, const GameLevel& gameLevel) {
     LoaderScene s;
     for (auto _ : state) {
         s.loader->BuildLevelObjects(gameLevel);
+        s.game->BuildTileLists();
+        for (int i = 0; i <= WalkablePathController::kScanDelayFrames; ++i)
+            s.scene.RunFrame(1.0f / 60);
         state.PauseTiming();
+        if (!WallsScanned(s.level)) {
+            state.SkipWithError("the wall scan did not run within the timed frames");
+            break;
+        }
+        s.game->ClearLevelLists();
         for (const auto& c : s.level->children())
             if (c->name().starts_with("Level")) s.scene.Destroy(c.get());
-        s.scene.RunFrame(1.0f / 60);  // start steps of the new nodes, then their removal
+        s.scene.RunFrame(1.0f / 60);
         state.ResumeTiming();
     }
     state.counters["records"] = static_cast<double>(gameLevel.levelObjectList.size());
 }
 
-// The build step of a level load: every record from its template, placed, set up and wired.
-void BM_BuildGeneratedLevel(benchmark::State& state) {
-    BuildAndTearDown(state, GeneratedLevel());
-}
-BENCHMARK(BM_BuildGeneratedLevel)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-
-void BM_BuildShippedLevel1(benchmark::State& state) {
-    const auto level = LevelAssetFile::Read(PARCELHOP_ASSETS_DIR "/levels/level01.json");
-    if (!level) {
-        state.SkipWithError("level01.json does not load");
-        return;
+// Every level file that the shipped orders name, or nothing (with a line on stderr) when
+// the orders or any file they name cannot be read: a benchmark of a level that is not there
+// must fail, not measure nothing.
+std::optional<std::vector<std::pair<std::string, GameLevel>>> ShippedLevels() {
+    const std::filesystem::path dir = content::ShippedAssets::LevelsDir();
+    std::ifstream in(dir / "orders.json");
+    const nlohmann::json orders = nlohmann::json::parse(in, nullptr, false);
+    if (dir.empty() || !orders.is_object()) {
+        std::fprintf(stderr, "LevelBuildBench: no readable orders.json in '%s'\n", dir.c_str());
+        return std::nullopt;
     }
-    BuildAndTearDown(state, *level);
+    std::set<std::string> names;
+    for (const char* key : {"loadGameLevels0", "loadGameLevels1"})
+        if (orders.contains(key) && orders[key].is_array())
+            for (const auto& slot : orders[key])
+                if (slot.is_string()) names.insert(slot.get<std::string>());
+    std::vector<std::pair<std::string, GameLevel>> levels;
+    for (const std::string& name : names) {
+        auto level = LevelAssetFile::Read(dir / name);
+        if (!level) {
+            std::fprintf(stderr, "LevelBuildBench: the shipped level '%s' does not load\n",
+                         (dir / name).c_str());
+            return std::nullopt;
+        }
+        levels.emplace_back(name, std::move(*level));
+    }
+    if (levels.empty()) {
+        std::fprintf(stderr, "LevelBuildBench: the shipped orders name no level\n");
+        return std::nullopt;
+    }
+    return levels;
 }
-BENCHMARK(BM_BuildShippedLevel1)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    engine::Debug::SetStream(nullptr);
+    static const auto levels = ShippedLevels();
+    if (!levels) return 1;
+    for (const auto& [name, level] : *levels) {
+        benchmark::RegisterBenchmark(
+            ("BM_BuildShippedLevel/" + name).c_str(),
+            [&level = level](benchmark::State& st) { BuildAndTearDown(st, level); })
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true);
+    }
+    static const GameLevel generated = GeneratedLevel();
+    benchmark::RegisterBenchmark("BM_BuildGeneratedLevel",
+                                 [](benchmark::State& st) { BuildAndTearDown(st, generated); })
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
+    static const GameLevel board3003 = SquareBoard(3003);
+    benchmark::RegisterBenchmark("BM_BuildSquareBoard/3003",
+                                 [](benchmark::State& st) { BuildAndTearDown(st, board3003); })
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

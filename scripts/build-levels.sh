@@ -13,3 +13,4 @@ for sketch in "$sketches"/level*.txt; do
   "$tool" build "$sketch" -o "$out/$name.json"
 done
 "$tool" check --solutions assets/levels/solutions "$out"/level*.json | grep -v '^[0-9#]'
+"$tool" playthrough --solutions assets/levels/solutions -o assets/levels/solutions/playthrough.txt

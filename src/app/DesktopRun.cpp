@@ -8,6 +8,7 @@
 
 #include "app/RenderQuality.h"
 #include "engine/backend/FrameLoop.h"
+#include "engine/backend/ScriptedBackend.h"
 #include "engine/backend/headless/InputScript.h"
 #include "engine/backend/sdl/QuietPlatformLogs.h"
 #include "engine/backend/sdl/SdlAudioDevice.h"
@@ -24,38 +25,6 @@
 #include "engine/ui/EventSystem.h"
 
 namespace {
-
-// A window run driven like a headless one: the script's events on top of the window's own
-// input, and a fixed time step, so that a screenshot at a game time shows the same moment on
-// every machine however fast it draws.
-class ScriptedWindow final : public engine::Backend {
-  public:
-    ScriptedWindow(engine::SdlBackend& window, std::optional<engine::InputScript> script, float dt)
-        : window_(window), script_(std::move(script)), dt_(dt) {}
-
-    bool PollInput() override {
-        const bool open = window_.PollInput();
-        if (script_) {
-            const glm::vec2 size{static_cast<float>(engine::Screen::width()),
-                                 static_cast<float>(engine::Screen::height())};
-            const double frameEnd =
-                engine::Time::timeAsDouble() + double(dt_) * engine::Time::timeScale();
-            script_->Feed(frameEnd, size, [this](const std::string& name) {
-                return scene_ ? engine::EventSystem::FindTapPoint(*scene_, name) : std::nullopt;
-            });
-        }
-        return open;
-    }
-    float FrameSeconds() override { return dt_; }
-    void Present(engine::Scene& scene) override { window_.Present(scene); }
-    void SetScene(const engine::Scene* scene) { scene_ = scene; }
-
-  private:
-    engine::SdlBackend& window_;
-    std::optional<engine::InputScript> script_;
-    float dt_;
-    const engine::Scene* scene_ = nullptr;
-};
 
 bool Set(const char* name) {
     const char* value = std::getenv(name);
@@ -96,7 +65,9 @@ int RunDesktop(const CommandLine& cl, const std::function<void(engine::Scene&)>&
         std::fprintf(stderr, "parcelhop: no window could be opened (try --headless)\n");
         return 1;
     }
-    engine::InstallSdlOpenUrl();
+    // A scripted run or a picture run plays on its own: a "Rate" it taps is logged, and no
+    // browser opens under whoever started it.
+    if (cl.inputScript.empty() && !screenshotRun) engine::InstallSdlOpenUrl();
     engine::Haptics::Install(engine::SdlHaptics::Create());
     // Without a sound device the game runs on silently; the device logs why. Opening a device
     // can take a while, so it happens beside the first frames.
@@ -112,7 +83,7 @@ int RunDesktop(const CommandLine& cl, const std::function<void(engine::Scene&)>&
             return 2;
         }
     }
-    ScriptedWindow scripted(backend, std::move(script), cl.dt);
+    engine::ScriptedBackend scripted(backend, std::move(script), cl.dt);
 
     engine::Scene scene;
     backend.SetUiProvider(

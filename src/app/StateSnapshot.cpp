@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +13,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/math/Angles.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
 #include "menus/EndLevelMenu.h"
@@ -28,12 +31,22 @@
 #include "objects/GateController.h"
 #include "objects/PackageController.h"
 #include "player/PlayerController.h"
+#include "player/PlayerHatHandler.h"
 #include "player/PlayerPackageHandler.h"
 #include "save/GameValues.h"
 
 namespace {
 
 using json = nlohmann::ordered_json;
+
+template <class T>
+std::vector<T*> AllComponents(const engine::Scene& scene) {
+    std::vector<T*> out;
+    for (const auto& root : scene.roots())
+        for (T* c : root->template GetComponentsInChildren<T>(true))
+            out.push_back(c);
+    return out;
+}
 
 template <class T>
 T* On(const engine::Scene& scene, const char* root) {
@@ -105,6 +118,33 @@ json Camera(const engine::Scene& scene) {
 
 // Each menu's "shown" flag under its own name, as scripts have always read them, and what the
 // player sees on it in a detail object beside it.
+// The hats: each courier model's worn hat (the node under its hat container, null when
+// bare-headed) and the hats owned, by name.
+json Hats(const engine::Scene& scene) {
+    json worn = json::object();
+    for (PlayerHatHandler* h : AllComponents<PlayerHatHandler>(scene)) {
+        engine::Node* hat = h->wornHat();
+        worn[h->node()->name()] = hat ? json(hat->name()) : json(nullptr);
+    }
+    json owned = json::array();
+    if (const GameValues* v = GameValues::instance)
+        for (PlayerHats hat : v->earnedPlayerHats)
+            owned.push_back(PlayerHatsName(hat));
+    return {{"worn", worn}, {"owned", owned}};
+}
+
+// The shop: open or not, which camera shows the world, and the coin label as the player reads
+// it (mid-roll it trails the saved count).
+json SkinsMenu(const engine::Scene& scene, const GameMenuManager& m, const SkinsMenuManager& shop) {
+    json camera = nullptr;
+    for (engine::Camera* c : AllComponents<engine::Camera>(scene))
+        if (c->isActiveAndEnabled()) camera = c->node()->name();
+    const GameTopBannerManager* banner = m.banner();
+    return {{"open", shop.isOpen()},
+            {"camera", camera},
+            {"coinLabel", TextOf(banner ? banner->coinsDisplay.get() : nullptr, "Text")}};
+}
+
 json Menus(const engine::Scene& scene) {
     auto* m = On<GameMenuManager>(scene, "OverlayCanvas");
     if (!m) return nullptr;
@@ -139,8 +179,12 @@ json Menus(const engine::Scene& scene) {
         if (engine::Node* bar = banner->levelCompletionBar.get())
             if (auto* lcb = bar->GetComponent<LevelCompletionBar>())
                 b["levelProgress"] = {lcb->displayProgress, lcb->actualProgress};
+        if (engine::Node* bar = banner->levelCompletionBar.get())
+            if (auto* slider = bar->GetComponent<engine::Slider>())
+                b["levelBarFull"] = slider->maxValue();
         out["banner"] = b;
     }
+    if (skins) out["skinsMenu"] = SkinsMenu(scene, *m, *skins);
     if (end) {
         json e = {{"collecting", end->collecting()},
                   {"rewardValue", end->rewardValue},
@@ -275,6 +319,7 @@ std::string StateSnapshot(const engine::Scene& scene) {
     out["gameValues"] = Values();
     out["menus"] = Menus(scene);
     out["camera"] = Camera(scene);
+    out["hats"] = Hats(scene);
     AddLevel(scene, game, out);
     out["board"] = Board(scene);
     out["audio"] = Audio(scene);

@@ -7,12 +7,24 @@
 #endif
 #include "app/GameSetup.h"
 #include "app/HeadlessRun.h"
-#include "content/SoundBank.h"
 #include "content/ShippedAssets.h"
+#include "content/SoundBank.h"
 #include "engine/core/Debug.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/services/Services.h"
 #include "save/LoadSaveGame.h"
+
+namespace {
+
+bool HeadlessRunIsSilent(const CommandLine& cl) {
+#if PARCELHOP_HAVE_SDL
+    return cl.headless && cl.audioOut.empty();
+#else
+    return cl.audioOut.empty();
+#endif
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::string error;
@@ -37,8 +49,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine::Debug::SetVerbose(cl->verbose);
-    // The sounds are synthesised while the window (or the headless scene) gets ready.
-    content::SoundBank::Prefetch();
+    // The sounds are synthesised while the window (or the headless scene) gets ready; a
+    // headless run without an audio file is heard by nobody and needs none.
+    if (HeadlessRunIsSilent(*cl))
+        content::SoundBank::UseSilence();
+    else
+        content::SoundBank::Prefetch();
 #if PARCELHOP_HAVE_SDL
     // Exit waits for the save still being written.
     if (cl->headless) {

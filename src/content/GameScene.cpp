@@ -25,6 +25,8 @@
 #include "level/LevelOrders.h"
 #include "level/LevelSaveLoad.h"
 #include "level/LoadPrefabs.h"
+#include "menus/GameMenuManager.h"
+#include "menus/SkinsMenuManager.h"
 #include "save/GameValues.h"
 
 namespace content {
@@ -65,6 +67,14 @@ void BuildSea(engine::Scene& scene) {
     renderer->SetSharedMaterial(water);
 }
 
+// Every courier model wears the hat the shop sells: the board's and the showroom's.
+void WireShop(engine::Scene& scene, Node* boardCourier, Node* showroomCourier) {
+    Node* overlay = scene.FindRoot("OverlayCanvas");
+    auto* menus = overlay ? overlay->GetComponent<GameMenuManager>() : nullptr;
+    if (SkinsMenuManager* shop = menus ? menus->skinsMenu() : nullptr)
+        shop->playerPrefabs = {boardCourier, showroomCourier};
+}
+
 // The skins menu's showroom; only its camera is switched on and off.
 Node* BuildAlternateScenes(engine::Scene& scene) {
     return BuildShowroom(*Child(scene.CreateNode("AlternateScenes"), "Skins"));
@@ -91,7 +101,7 @@ void BuildScene(engine::Scene& scene, const ContentOptions& options) {
     loader->loadGameLevels1 = std::move(orders.loadGameLevels1);
     prefabs.AssignTo(*saveLoad->AddComponent<LoadPrefabs>());
 
-    prefabs.Get("player")->Instantiate(scene, scene.CreateNode("Level"));
+    Node* player = prefabs.Get("player")->Instantiate(scene, scene.CreateNode("Level"));
 
     screens::BuildOverlay(scene);
     BuildMainCamera(scene);
@@ -107,7 +117,7 @@ void BuildScene(engine::Scene& scene, const ContentOptions& options) {
     analytics->AddComponent<FirebaseManager>();
     analytics->AddComponent<GameAnalyticsManager>();
     analytics->AddComponent<FacebookManager>();
-    BuildAlternateScenes(scene);
+    WireShop(scene, player, BuildAlternateScenes(scene));
 
     Node* persistent = scene.CreateNode("GameValues");
     persistent->AddComponent<GameValues>();

@@ -240,7 +240,7 @@ void BuildVoodooMask(Node& root) {
 // bottom on top and a rolled cuff at the open end, which leaves the chin (and the courier's
 // colour) showing.
 void BuildHeadBag(Node& root) {
-    constexpr float kBottom = -0.045f, kTop = 0.30f;
+    constexpr float kBottom = -0.12f, kTop = 0.30f;
     constexpr float kHalfX = 0.19f, kHalfZ = 0.182f, kWall = 0.012f;
     constexpr float kMidY = (kBottom + kTop) * 0.5f, kHeight = kTop - kBottom;
     MeshBuilder paper;

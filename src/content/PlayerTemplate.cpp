@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "content/CoasterPieces.h"
+#include "content/ColorSymbols.h"
 #include "content/DeliveryStreet.h"
 #include "content/HatTemplates.h"
 #include "content/MeshBuilder.h"
@@ -95,17 +96,18 @@ engine::AnimatorController::Clip Hop() {
                 Turn(kPitch, -50.0f), Turn(kPitch, 30.0f));
 }
 
-// A happy dance: turning on the spot, head bobbing, arms waving over the head, legs kicking.
+// A happy dance: turning on the spot, head bobbing, arms waving high, legs kicking. The arms
+// wave out wide, clear of the head and of the widest hat.
 engine::AnimatorController::Clip Dance() {
     constexpr float kBeat = 0.32f;
-    const quat armL = Turn(kRoll, -150.0f), armR = Turn(kRoll, 150.0f);
+    const quat armL = Turn(kRoll, -128.0f), armR = Turn(kRoll, 128.0f);
     const quat legL = Turn(kRoll, -10.0f), legR = Turn(kRoll, 10.0f);
     return clips::Combine({
         Pose(kRest, armL, armR, legL, legR),
         clips::Spin("", kRest, vec3(0, 1, 0), 180.0f),
         clips::Bob("Stickman_heads_sphere", kHead, 0.05f, kBeat),
-        clips::Swing("ArmL", armL, kRoll, 25.0f, kBeat * 2.0f, 0.0f),
-        clips::Swing("ArmR", armR, kRoll, 25.0f, kBeat * 2.0f, 0.0f),
+        clips::Swing("ArmL", armL, kRoll, 14.0f, kBeat * 2.0f, 0.0f),
+        clips::Swing("ArmR", armR, kRoll, 14.0f, kBeat * 2.0f, 0.0f),
         clips::Swing("LegL", legL, kPitch, 25.0f, kBeat * 2.0f, 0.0f),
         clips::Swing("LegR", legR, kPitch, 25.0f, kBeat * 2.0f, 0.5f),
     });
@@ -142,6 +144,24 @@ Node* BuildFigure(Node& stickman, glm::vec4 headColor = glm::vec4(1.0f)) {
     return hatContainer;
 }
 
+// A badge on his chest and his back: a disc of his colour with its symbol, so that a
+// player who cannot tell the colours apart still knows which gates open for him. The game
+// writes his colour's column on it; the template's column is yellow.
+void BuildColorBadge(Node& body) {
+    MeshBuilder badge;
+    for (float side : {-1.0f, 1.0f}) {
+        const vec3 centre(0.0f, 0.52f, side * 0.105f);
+        const vec3 out(0.0f, 0.0f, side);
+        badge.SetUV({Palette::kMeshU, 0.5f});
+        AddSymbolShape(badge, ColorSymbol::disc, centre, out, {0, 1, 0}, 0.27f);
+        AddColorSymbols(badge, centre + out * 0.001f, out, {0, 1, 0}, 0.15f);
+    }
+    auto badgeMaterial =
+        PaletteMaterial({Palette::kYellowUvOffset, Palette::kCanonicalTexAtten}, "CourierBadge");
+    badgeMaterial->SetColor("_BaseColor", glm::vec4(vec3(Palette::kInteractiveShadowTint), 1.0f));
+    AddMesh(*ChildAt(body, "ColorBadge"), badge.Build("CourierBadge"), {badgeMaterial});
+}
+
 void BuildPaintRing(Node& meshes) {
     Node* rotating = ChildAt(meshes, "RotatingParticles");
     auto* ps = ChildAt(*rotating, "ChangeColor")->AddComponent<engine::ParticleSystem>();
@@ -162,6 +182,7 @@ void BuildPlayer(Node& root) {
     Node* meshes = ChildAt(root, "Meshes");
     Node* stickman = ChildAt(*meshes, "Stickman");
     Node* hatContainer = BuildFigure(*stickman);
+    BuildColorBadge(*stickman->FindChild("Body"));
     stickman->AddComponent<engine::Animator>()->SetController(CourierAnimatorController());
     BuildPaintRing(*meshes);
     // On his back, turning with him. The stack keeps a fixed quarter turn (-90 about the

@@ -35,7 +35,7 @@ void Part(Node& parent, const char* name, const MeshBuilder& mesh, vec4 color) {
 // The camera looks along +z like the board's, so the sun lights what it sees.
 void BuildStage(Node& stage) {
     MeshBuilder floor;
-    floor.AddLathe({{0.0f, 0.0f}, {6.0f, 0.0f}, {6.0f, -0.1f}}, 40);
+    floor.AddLathe({{0.0f, 0.0f}, {10.0f, 0.0f}, {10.0f, -0.1f}}, 48);
     Part(stage, "Floor", floor, vec4(0.98f, 0.86f, 0.72f, 1.0f));
 
     // Half a cylinder on the far side, in alternating pastel stripes.
@@ -98,11 +98,12 @@ engine::Node* BuildShowroom(engine::Node& skins) {
     if (Node* head = courier->Find("Meshes/Stickman/Stickman_heads_sphere"))
         if (auto* r = head->GetComponent<engine::MeshRenderer>()) r->castsBlobShadow = true;
 
-    // The container turns about the courier; the camera sits in front of him, a little
-    // above, looking down past him so that he stands above the shop's panel.
+    // The container turns about the courier; the camera stands well back at chest height and
+    // looks down at the floor in front of him, so that he fills the upper half of the picture,
+    // clear of the shop's panel.
     Node* container = scene.CreateNode("CameraContainer", &skins);
-    Node* cameraNode = ChildAt(*container, "SkinsCamera", {0.0f, 1.45f, -4.2f});
-    cameraNode->SetLocalRotation(engine::math::EulerToQuat({13.0f, 0.0f, 0.0f}));
+    Node* cameraNode = ChildAt(*container, "SkinsCamera", {0.0f, 0.9f, -6.2f});
+    cameraNode->SetLocalRotation(engine::math::EulerToQuat({8.0f, 0.0f, 0.0f}));
     auto* camera = cameraNode->AddComponent<engine::Camera>();
     camera->fieldOfView = 34.0f;
     camera->farClipPlane = 20.0f;

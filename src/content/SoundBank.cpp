@@ -14,6 +14,21 @@
 namespace content {
 namespace {
 
+SoundBank Silence() {
+    SoundBank bank;
+    for (engine::AudioClipRef SoundBank::*clip :
+         {&SoundBank::music, &SoundBank::levelPassed, &SoundBank::switchHit, &SoundBank::gateOpen,
+          &SoundBank::gateBlocked, &SoundBank::colorChange, &SoundBank::bridgeCross,
+          &SoundBank::packagePickup, &SoundBank::coins, &SoundBank::coinsEarned,
+          &SoundBank::buttonPress, &SoundBank::buttonClose, &SoundBank::error,
+          &SoundBank::purchase}) {
+        const int channels = clip == &SoundBank::music ? 2 : 1;
+        bank.*clip = engine::AudioClip::Create("silence", channels, synth::kRate,
+                                               std::vector<float>(std::size_t(channels), 0.0f));
+    }
+    return bank;
+}
+
 SoundBank Synthesise() {
     using Maker = std::vector<float> (*)();
     struct Job {
@@ -71,6 +86,14 @@ std::shared_future<SoundBank>& Pending() {
 void SoundBank::Prefetch() {
     std::lock_guard lock(BankMutex());
     if (!Pending().valid()) Pending() = std::async(std::launch::async, Synthesise).share();
+}
+
+void SoundBank::UseSilence() {
+    std::lock_guard lock(BankMutex());
+    if (Pending().valid()) return;
+    std::promise<SoundBank> made;
+    made.set_value(Silence());
+    Pending() = made.get_future().share();
 }
 
 const SoundBank& SoundBank::Get() {

@@ -27,6 +27,10 @@ struct SoundBank {
     static void Prefetch();
     /// The bank, waiting for the synthesis to finish if it is still running.
     static const SoundBank& Get();
+    /// For a run that nobody hears (headless, no audio file): every clip is one silent frame,
+    /// made at once instead of synthesised. Nothing mixes in such a run, so nothing else
+    /// changes. Call before the first Get or Prefetch.
+    static void UseSilence();
 };
 
 }  // namespace content

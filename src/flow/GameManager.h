@@ -58,14 +58,17 @@ class GameManager : public engine::Component {
     };
     static Resolution LoweredResolution(int width, int height);
 
+    /// The tile lists of the level just built (and its terrain decoration), and their
+    /// clearing before the next; the level load calls these, and so do the benchmarks.
+    void ClearLevelLists();
+    void BuildTileLists();
+
   private:
     engine::Routine SetScreenResolution();
     engine::Routine StartLoadWithDelay(std::int32_t levelToLoad);
     void LoadLevel(std::int32_t levelNum);
     engine::Routine LoadLevelCoroutine(std::int32_t levelNum);
     bool LevelExists(std::int32_t levelNum) const;
-    void ClearLevelLists();
-    void BuildTileLists();
     engine::Routine GoToNextLevelCoroutine(bool incrementLevel);
     HelperMethods* helpers() const;
     GameMenuManager* menus() const;

@@ -1,15 +1,23 @@
 #include "menus/GameTopBannerManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
 #include "menus/LevelCompletionBar.h"
 
 namespace {
 constexpr int kCoinsFrontOrder = 50;
+// The pill's width around its count: the icon and the gap before the digits, the margin after
+// them, and the narrowest pill (room for three digits).
+constexpr float kPillLead = 114.0f;
+constexpr float kPillTail = 18.0f;
+constexpr float kPillMinWidth = 240.0f;
+constexpr float kPillMaxWidth = 276.0f;  // ends just short of the level bar
 }  // namespace
 
 void GameTopBannerManager::Awake() {
@@ -21,6 +29,26 @@ void GameTopBannerManager::Awake() {
 
 void GameTopBannerManager::Start() {
     EnableTopBannerObjects(true, true, true, true);
+}
+
+void GameTopBannerManager::LateUpdate() {
+    engine::Node* coins = coinsDisplay.get();
+    engine::Node* label = coins ? coins->FindChild("Text") : nullptr;
+    auto* text = label ? label->GetComponent<engine::Text>() : nullptr;
+    auto* pill = coins ? coins->GetComponent<engine::RectTransform>() : nullptr;
+    if (!text || !pill || text->text() == fittedCoinText_) return;
+    if (fittedCoinText_.empty()) coinFontSize_ = text->fontSize();
+    fittedCoinText_ = text->text();
+    // Grow up to the level bar; past that the digits get smaller instead.
+    text->SetFontSize(coinFontSize_);
+    const float room = kPillMaxWidth - kPillLead - kPillTail;
+    const float digits = text->preferredWidth();
+    if (digits > room) text->SetFontSize(coinFontSize_ * room / digits);
+    const float width =
+        std::clamp(kPillLead + text->preferredWidth() + kPillTail, kPillMinWidth, kPillMaxWidth);
+    pill->SetSizeDelta({width, pill->sizeDelta().y});
+    if (auto* labelRect = label->GetComponent<engine::RectTransform>())
+        labelRect->SetSizeDelta({width - kPillLead, labelRect->sizeDelta().y});
 }
 
 void GameTopBannerManager::EnableTopBannerObjects(bool enableCoins, bool coinsBack,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 
 #include "engine/core/Component.h"
@@ -17,6 +19,8 @@ class GameTopBannerManager : public engine::Component {
 
     void Awake() override;
     void Start() override;
+    /// The coin pill grows with the count up to the level bar; longer counts get smaller digits.
+    void LateUpdate() override;
 
     /// Shows or hides the three items; with coinsBack false the coin counter's own canvas
     /// draws it in front of any open menu (override sorting, order 50), else in its place.
@@ -26,4 +30,8 @@ class GameTopBannerManager : public engine::Component {
     bool coinsInFront() const;
     /// Empties the level bar at once and labels it with the level being played.
     void ResetLevelBarProgress();
+
+  private:
+    std::string fittedCoinText_;
+    float coinFontSize_ = 0.0f;
 };

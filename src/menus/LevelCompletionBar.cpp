@@ -1,8 +1,10 @@
 #include "menus/LevelCompletionBar.h"
 
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/math/Damping.h"
 #include "engine/render/Animator.h"
+#include "objects/PackageController.h"
 
 void LevelCompletionBar::Awake() {
     progressBarSlider = GetComponent<engine::Slider>();
@@ -15,6 +17,10 @@ void LevelCompletionBar::Update() {
 }
 
 void LevelCompletionBar::AddPackageToProgressBar() {
+    // The bar is full when the level's last package is taken, whatever the level holds. At the
+    // first pick-up every package of the level is still under "Level" (on the board or in
+    // the courier's stack).
+    if (actualProgress == 0.0f) FitRangeToLevel();
     actualProgress += kPackageStep;
     if (auto* animator = GetComponent<engine::Animator>()) {
         animator->SetSpeed(2.0f);
@@ -26,4 +32,12 @@ void LevelCompletionBar::ResetProgressBar() {
     displayProgress = 0.0f;
     actualProgress = 0.0f;
     if (engine::Slider* slider = progressBarSlider.get()) slider->SetValue(0.0f);
+}
+
+void LevelCompletionBar::FitRangeToLevel() {
+    engine::Slider* slider = progressBarSlider.get();
+    engine::Node* level = scene()->FindRoot("Level");
+    if (!slider || !level) return;
+    const std::size_t packages = level->GetComponentsInChildren<PackageController>(true).size();
+    if (packages > 0) slider->SetRange(0.0f, static_cast<float>(packages) * kPackageStep);
 }

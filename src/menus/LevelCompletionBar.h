@@ -27,4 +27,8 @@ class LevelCompletionBar : public engine::Component {
     void AddPackageToProgressBar();
     /// Back to empty at once, without a glide.
     void ResetProgressBar();
+
+  private:
+    // The slider's range to the level's package count, so its last package fills the bar.
+    void FitRangeToLevel();
 };

@@ -171,6 +171,10 @@ void PlayerController::ChangePlayerColor(InteractiveColors color) {
     if (renderer)
         renderer->material().SetColor("_BaseColor",
                                       InteractiveColorsHelper::GetColorByInteractiveColor(color));
+    // The badge with his colour's symbol.
+    engine::Node* badge = node()->Find("Meshes/Stickman/Body/ColorBadge");
+    if (auto* r = badge ? badge->GetComponent<engine::MeshRenderer>() : nullptr)
+        InteractiveColorsHelper::SetUVByColor(r->material(), color);
 }
 
 void PlayerController::CheckForCollisions() {

@@ -10,6 +10,7 @@
 #include "engine/ui/EventSystem.h"
 #include "flow/HelperMethods.h"
 #include "menus/GameMenuManager.h"
+#include "menus/SkinsMenuManager.h"
 #include "player/PlayerController.h"
 
 void TouchHandler::Awake() {
@@ -90,6 +91,10 @@ void TouchHandler::Update() {
         activeSwipe = false;
     }
 
+    // The shop covers the board and swallows swipes on it; the keys that stand in for
+    // swipes wait for it to close too.
+    if (GameMenuManager* menus = gameMenuManager.get())
+        if (const SkinsMenuManager* shop = menus->skinsMenu(); shop && shop->isOpen()) return;
     // Arrow keys are desktop swipes: nothing past this point can tell them apart.
     const struct {
         engine::Key key;

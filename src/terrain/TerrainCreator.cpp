@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Rounding.h"
+#include "engine/path/PathCreator.h"
 #include "flow/GameManager.h"
 #include "terrain/PoissonDiscSampling.h"
 
@@ -112,19 +114,42 @@ void TerrainCreator::LoadLevelTerrain() {
         std::int32_t seed;
         const std::vector<engine::TemplateRef>* templates;
         KindParameters parameters;
+        float footprint;  // ground radius that another kind must keep clear of
     };
     auto seedAt = [this](std::size_t i) { return i < terrainSeed.size() ? terrainSeed[i] : 0; };
-    const Kind kinds[] = {{seedAt(0), &treesPrefabs, kTrees},
-                          {seedAt(1), &rockPrefabs, kRocks},
-                          {seedAt(2), &grassPrefabs, kGrass}};
+    const Kind kinds[] = {{seedAt(0), &treesPrefabs, kTrees, kTreeFootprint},
+                          {seedAt(1), &rockPrefabs, kRocks, kRockFootprint},
+                          {seedAt(2), &grassPrefabs, kGrass, kGrassFootprint}};
+    // Each kind is spaced only against itself, so a rock can stand inside a tree and a tree can
+    // grow through a coaster track. Such places are left out after the sampling; every draw
+    // still happens, so the rest of the decoration stays where the seeds put it.
+    // Only track that passes over this section's ground can be in the way.
+    std::vector<glm::vec2> track = TrackPoints();
+    std::erase_if(track, [&](glm::vec2 t) {
+        return t.x < static_cast<float>(minX) - 1.0f || t.x > static_cast<float>(maxX) + 1.0f ||
+               t.y < static_cast<float>(minZ) - 1.0f || t.y > static_cast<float>(maxZ) + 1.0f;
+    });
+    std::vector<std::pair<glm::vec2, float>> placed;
     for (const Kind& kind : kinds) {
         engine::Random::InitState(kind.seed);
         const std::vector<glm::vec3> positions =
             SpawnTerrain(area, offset, kind.parameters.terrainRadius,
                          kind.parameters.maxOrthoDistanceFromTerrain);
         const auto count = static_cast<std::int32_t>(kind.templates->size());
+        const std::size_t placedBefore = placed.size();
         for (const glm::vec3& position : positions) {
             const std::int32_t pick = engine::Random::Range(0, count);
+            // Against the kinds placed before this one and the track; the kind's own spacing
+            // is the sampling's.
+            const auto others = std::span(placed).first(placedBefore);
+            bool free = true;
+            const glm::vec2 q(position.x, position.z);
+            for (const auto& [other, r] : others)
+                if (glm::distance(q, other) < kind.footprint + r) free = false;
+            for (const glm::vec2& t : track)
+                if (glm::distance(q, t) < kind.footprint + kTrackHalfWidth) free = false;
+            if (!free) continue;
+            placed.emplace_back(q, kind.footprint);
             if (pick >= count || !(*kind.templates)[static_cast<std::size_t>(pick)]) {
                 engine::Debug::Log("TerrainCreator: a decoration template is missing");
                 continue;
@@ -133,6 +158,28 @@ void TerrainCreator::LoadLevelTerrain() {
                 *scene(), container, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
         }
     }
+}
+
+std::vector<glm::vec2> TerrainCreator::TrackPoints() const {
+    std::vector<glm::vec2> points;
+    const engine::Node* level = node()->parent();
+    if (!level) return points;
+    // Every piece of the level: a track leaving one section passes over the next one's ground.
+    std::vector<const engine::Node*> stack{level};
+    while (!stack.empty()) {
+        const engine::Node* n = stack.back();
+        stack.pop_back();
+        if (const auto* path = n->GetComponent<engine::PathCreator>()) {
+            const engine::VertexPath& local = path->localPath();
+            for (std::size_t i = 0; i < local.vertexCount(); ++i) {
+                const glm::vec3 w = n->TransformPoint(local.point(i));
+                points.emplace_back(w.x, w.z);
+            }
+        }
+        for (const auto& c : n->children())
+            stack.push_back(c.get());
+    }
+    return points;
 }
 
 std::vector<glm::vec3> TerrainCreator::SpawnTerrain(const engine::Rect& terrainArea,

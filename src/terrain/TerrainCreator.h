@@ -34,6 +34,12 @@ class TerrainCreator : public engine::Component {
     static constexpr KindParameters kTrees{1.5f, 0.3f};
     static constexpr KindParameters kRocks{1.25f, 0.25f};
     static constexpr KindParameters kGrass{1.15f, 0.15f};
+    /// Ground radii that decorations of different kinds keep between them, and the half width
+    /// of a coaster track that none of them may stand under.
+    static constexpr float kTreeFootprint = 0.4f;
+    static constexpr float kRockFootprint = 0.3f;
+    static constexpr float kGrassFootprint = 0.15f;
+    static constexpr float kTrackHalfWidth = 0.5f;
 
     /// The largest area, in square units, that one section's decoration may cover: sampling
     /// costs grow with the area, and real sections span a few dozen units.
@@ -48,6 +54,8 @@ class TerrainCreator : public engine::Component {
     /// Replaces the section's decoration: empties "TerrainContainer", then places trees, rocks
     /// and grass, each kind from its own seed.
     void LoadLevelTerrain();
+    /// Where the level's coaster tracks run, as x, z points along their paths.
+    std::vector<glm::vec2> TrackPoints() const;
     /// Poisson disc samples of terrainArea (shifted by offsetValues) that lie over a terrain
     /// tile and keep clear of the section's walkable tiles, in sampling order.
     std::vector<glm::vec3> SpawnTerrain(const engine::Rect& terrainArea, glm::vec2 offsetValues,

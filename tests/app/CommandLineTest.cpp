@@ -38,6 +38,8 @@ TEST(CommandLine, ValuesThatCouldNeverFinishOrAreUndefinedAreRefused) {
         {"--start-level", "0"},
         {"--headless", "--screenshot", "shot.png"},
         {"--screenshot", "shot.png", "--headless"},
+        {"--audio-out", "run.wav"},  // a window plays through the device, in real time
+        {"--headless", "--audio-out"},
     };
     for (const auto& args : bad) {
         std::string joined;
@@ -59,6 +61,9 @@ TEST(CommandLine, SaneValuesAreTaken) {
     EXPECT_FLOAT_EQ(cl->dt, 0.01f);
     EXPECT_EQ(cl->frames, 100000000);
     EXPECT_EQ(cl->startLevel, 100000000);
+    const auto rendered = Parse({"--audio-out", "run.wav", "--headless"}, &error);
+    ASSERT_TRUE(rendered) << error;
+    EXPECT_EQ(rendered->audioOut, "run.wav");
 }
 
 TEST(CommandLine, FilesAndFoldersThatCannotServeAreRefusedBeforeTheRun) {

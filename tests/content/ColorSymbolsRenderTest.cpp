@@ -145,6 +145,10 @@ const std::vector<Kind>& Kinds() {
              return n;
          },
          {0, 0, 0}},
+        // The courier himself: his head and the badge on his back.
+        {"courier",
+         [](auto&, auto* level, auto&, InteractiveColors) { return level->FindChild("Player"); },
+         {0, 0.6f, 0}},
         // A plank shows the column the ride writes into its "_uvOffset".
         {"coaster plank",
          [](auto& s, auto* level, auto&, InteractiveColors c) {

@@ -4,7 +4,9 @@
 #include "content/PrefabRegistry.h"
 #include "content/screens/Screens.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Screen.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIGroup.h"
 #include "flow/HelperMethods.h"
@@ -153,4 +155,47 @@ TEST(NoticeToast, ShowsEachNoticeInTurnAndNeverCatchesATouch) {
     EXPECT_FALSE(notice->showing());
     EXPECT_EQ(group->alpha(), 0.0f);
     EXPECT_TRUE(PlayerNotices::Empty());
+}
+
+TEST(GameMenuManager, TheSafeAreaIsFittedThreeFramesInAndTheBannerStaysBelowTheNotch) {
+    // A 1080 x 2340 phone with a 100-pixel notch at the top and a 60-pixel bar at the bottom.
+    engine::Screen::Reset();
+    engine::Screen::SetSize(1080, 2340);
+    engine::Screen::SetSafeArea({0.0f, 60.0f, 1080.0f, 2180.0f});
+    Fixture f;
+    auto* safe = f.scene.FindRoot("OverlayCanvas")
+                     ->FindChild("SafeArea")
+                     ->GetComponent<engine::RectTransform>();
+    f.Frames(3);
+    EXPECT_EQ(safe->sizeDelta(), glm::vec2(1080.0f, 2180.0f));  // the canvas scale is 1 here
+    EXPECT_EQ(safe->anchoredPosition(), glm::vec2(0.0f, 60.0f));
+    // Every corner of the banner, in screen pixels, is inside the safe area.
+    glm::vec3 corners[4];
+    f.banner->node()->GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
+    for (const glm::vec3& c : corners) {
+        EXPECT_GE(c.y, 60.0f);
+        EXPECT_LE(c.y, 2240.0f);
+    }
+    engine::Screen::Reset();
+}
+
+TEST(GameTopBannerManager, TheCoinPillGrowsWithTheCountAndShrinksBack) {
+    Fixture f;
+    auto* label = f.coins->FindChild("Text")->GetComponent<engine::Text>();
+    auto* pill = f.coins->GetComponent<engine::RectTransform>();
+    f.Frames(1);
+    const float narrow = pill->sizeDelta().x;
+    label->SetText("1234567");
+    f.Frames(1);
+    EXPECT_GT(pill->sizeDelta().x, narrow);
+    // The digits end inside the pill, and the pill short of the level bar.
+    EXPECT_LE(label->preferredWidth() + 114.0f, pill->sizeDelta().x);
+    glm::vec3 pillCorners[4], barCorners[4];
+    pill->GetWorldCorners(pillCorners);
+    f.bar->GetComponent<engine::RectTransform>()->GetWorldCorners(barCorners);
+    EXPECT_LT(pillCorners[1].x, barCorners[0].x);
+    label->SetText("7");
+    f.Frames(1);
+    EXPECT_EQ(pill->sizeDelta().x, narrow);
+    EXPECT_EQ(label->fontSize(), 64.0f);
 }

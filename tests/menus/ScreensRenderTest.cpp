@@ -16,6 +16,7 @@
 #include "engine/ui/BuildUiDrawList.h"
 #include "engine/ui/UiDrawList.h"
 #include "menus/GameMenuManager.h"
+#include "save/GameValues.h"
 #include "support/GameScene.h"
 #include "support/OffscreenGl.h"
 
@@ -102,6 +103,8 @@ TEST_P(ScreensRender, TheGameOpensOnTheLoadingPictureAndThePausePanelSitsMidScre
     testing_support::TempDir dir;
     testing_support::GameScene g(dir.path());
     FirebaseRemoteConfigManager::instance->remoteConfigFetched = true;
+    g.Frames(1);
+    GameValues::instance->playerCoins = 12345;  // five digits in the pill once the level loads
 
     // Half a second in: the sky of the picture at the top, the outlined title below it.
     Shoot(g, 0.5, "loading");

@@ -68,19 +68,21 @@ struct AudioRun {
     std::vector<Timed> haptics;
 };
 
-AudioRun PlayStreet(const std::filesystem::path& dir) {
+AudioRun Play(const std::filesystem::path& dir, const std::string& args,
+              const std::string& script) {
     AudioRun r;
     const auto wav = dir / "out.wav";
-    r.run = HeadlessRun::Run(dir,
-                             "--seconds 25.5 --levels '" PARCELHOP_SOURCE_DIR
-                             "/assets/levels/delivery' --audio-out '" +
-                                 wav.string() + "'",
-                             kStreetScript);
+    r.run = HeadlessRun::Run(dir, args + " --audio-out '" + wav.string() + "'", script);
     std::string error;
     if (auto data = engine::ReadWav(wav.string(), &error)) r.wav = std::move(*data);
     r.sounds = TimedLines(r.run.log, "Sound: ");
     r.haptics = TimedLines(r.run.log, "Haptics: ");
     return r;
+}
+
+AudioRun PlayStreet(const std::filesystem::path& dir) {
+    return Play(dir, "--seconds 25.5 --levels '" PARCELHOP_SOURCE_DIR "/assets/levels/delivery'",
+                kStreetScript);
 }
 
 const engine::AudioClip* ClipNamed(const std::string& name);
@@ -151,6 +153,60 @@ const engine::AudioClip* ClipNamed(const std::string& name) {
     return nullptr;
 }
 
+// From the end of the music's fade-in, the output is the music and every effect at the sample
+// of the frame that played it, nothing more and nothing less (but for the soft limiter, where
+// the sum comes near full scale); moved a frame earlier or later, an effect would not fit.
+void ExpectHeardAsPlayed(const AudioRun& r) {
+    const std::vector<float> heard = Left(r.wav);
+    const std::vector<float> model = Expected(r);
+    std::vector<float> error(heard.size(), 0.0f);
+    float worst = 0.0f;
+    for (std::size_t i = std::size_t(1.2 * kRate); i < heard.size(); ++i) {
+        error[i] = heard[i] - model[i];
+        if (std::abs(model[i]) < engine::AudioMixer::kLimiterKnee)
+            worst = std::max(worst, std::abs(error[i]));
+    }
+    EXPECT_LT(worst, 1e-5f);
+    EXPECT_GT(Rms(heard, 2 * kRate, kRate), 0.02) << "the music is heard";
+
+    for (const Timed& s : r.sounds) {
+        if (s.name == "bgm00") continue;
+        const engine::AudioClip* clip = ClipNamed(s.name);
+        ASSERT_NE(clip, nullptr) << s.name;
+        const auto at = std::size_t(std::llround(s.time * kRate));
+        const auto window = std::size_t(kRate / 10);
+        EXPECT_GT(Rms(model, at, window), 0.01) << s.name << " at " << s.time;
+        for (std::size_t moved : {at - kRate / 60, at + kRate / 60}) {
+            std::vector<float> shifted = error;
+            AddPlay(shifted, *clip, at, heard.size());
+            AddPlay(shifted, *clip, moved, heard.size(), -1.0f);
+            EXPECT_GT(Rms(shifted, at, window), 100.0 * Rms(error, at, window) + 1e-3)
+                << s.name << " at " << s.time;
+        }
+    }
+
+    float peak = 0.0f;
+    for (float x : r.wav.samples)
+        peak = std::max(peak, std::abs(x));
+    EXPECT_LT(peak, 1.0f) << "peaks stay below full scale";
+}
+
+// During each ride the courier's tick comes every 0.2 s.
+void ExpectRideTicks(const AudioRun& r) {
+    for (const Timed& ride : r.sounds) {
+        if (ride.name != "bridgeCross") continue;
+        std::vector<double> ticks;
+        for (const Timed& h : r.haptics)
+            if (h.time >= ride.time - 1e-6 && h.time < ride.time + 1.0) ticks.push_back(h.time);
+        ASSERT_GE(ticks.size(), 5u) << "ride at " << ride.time;
+        // The timer counts down in whole frames: a pulse every 0.2 s, or the frame after.
+        for (std::size_t k = 1; k < 5; ++k) {
+            EXPECT_GE(ticks[k] - ticks[k - 1], 0.2 - 1e-3) << "ride at " << ride.time;
+            EXPECT_LE(ticks[k] - ticks[k - 1], 0.2 + 1.0 / 60.0 + 1e-3) << "ride at " << ride.time;
+        }
+    }
+}
+
 }  // namespace
 
 TEST(AudioPlay, EachActionOfTheStreetLevelIsHeardAtItsMomentOverTheMusic) {
@@ -172,62 +228,32 @@ TEST(AudioPlay, EachActionOfTheStreetLevelIsHeardAtItsMomentOverTheMusic) {
         << r.run.log;
     ASSERT_FALSE(r.sounds.empty());
     EXPECT_NEAR(r.sounds.front().time, 0.5, 1.0 / 60.0 + 1e-3) << "the music comes first, at 0.5 s";
-
-    // From the end of the music's fade-in, the output is the music and every effect at the
-    // sample of the frame that played it, nothing more and nothing less (but for the soft
-    // limiter, where the sum comes near full scale).
-    const std::vector<float> heard = Left(r.wav);
-    const std::vector<float> model = Expected(r);
-    std::vector<float> error(heard.size(), 0.0f);
-    float worst = 0.0f;
-    for (std::size_t i = std::size_t(1.2 * kRate); i < heard.size(); ++i) {
-        error[i] = heard[i] - model[i];
-        if (std::abs(model[i]) < engine::AudioMixer::kLimiterKnee)
-            worst = std::max(worst, std::abs(error[i]));
-    }
-    EXPECT_LT(worst, 1e-5f);
-    EXPECT_GT(Rms(heard, 2 * kRate, kRate), 0.02) << "the music is heard";
-
-    // Each effect is there, at its moment: moved a frame earlier or later, it would not fit.
-    for (const Timed& s : r.sounds) {
-        if (s.name == "bgm00") continue;
-        const engine::AudioClip* clip = ClipNamed(s.name);
-        ASSERT_NE(clip, nullptr) << s.name;
-        const auto at = std::size_t(std::llround(s.time * kRate));
-        const auto window = std::size_t(kRate / 10);
-        EXPECT_GT(Rms(model, at, window), 0.01) << s.name << " at " << s.time;
-        for (std::size_t moved : {at - kRate / 60, at + kRate / 60}) {
-            std::vector<float> shifted = error;
-            AddPlay(shifted, *clip, at, heard.size());
-            AddPlay(shifted, *clip, moved, heard.size(), -1.0f);
-            EXPECT_GT(Rms(shifted, at, window), 100.0 * Rms(error, at, window) + 1e-3)
-                << s.name << " at " << s.time;
-        }
-    }
-
-    // Peaks stay below full scale even where the fanfare meets the last coins.
-    float peak = 0.0f;
-    for (float x : r.wav.samples)
-        peak = std::max(peak, std::abs(x));
-    EXPECT_LT(peak, 1.0f);
+    ExpectHeardAsPlayed(r);
 
     // Haptics: a tick for each package taken and each thrown, and every 0.2 s on the rides.
     const auto haptics = Counts(r.haptics);
     EXPECT_EQ(haptics.count("warning"), 0u);
     EXPECT_EQ(haptics.count("soft impact"), 0u);
     EXPECT_GE(haptics.at("selection tick"), 5 + 5 + 3);
-    for (const Timed& ride : r.sounds) {
-        if (ride.name != "bridgeCross") continue;
-        std::vector<double> ticks;
-        for (const Timed& h : r.haptics)
-            if (h.time >= ride.time - 1e-6 && h.time < ride.time + 1.0) ticks.push_back(h.time);
-        ASSERT_GE(ticks.size(), 5u) << "ride at " << ride.time;
-        // The timer counts down in whole frames: a pulse every 0.2 s, or the frame after.
-        for (std::size_t k = 1; k < 5; ++k) {
-            EXPECT_GE(ticks[k] - ticks[k - 1], 0.2 - 1e-3) << "ride at " << ride.time;
-            EXPECT_LE(ticks[k] - ticks[k - 1], 0.2 + 1.0 / 60.0 + 1e-3) << "ride at " << ride.time;
-        }
-    }
+    ExpectRideTicks(r);
+}
+
+TEST(AudioPlay, TheShippedFirstLevelsSolutionIsHeardAsPlayed) {
+    TempDir dir;
+    const std::string solution =
+        HeadlessRun::Slurp(PARCELHOP_SOURCE_DIR "/assets/levels/solutions/level01.txt");
+    ASSERT_FALSE(solution.empty());
+    const AudioRun r = Play(dir.path(), "--start-level 1", solution);
+    ASSERT_EQ(r.run.exitCode, 0) << r.run.log;
+    const int delivered = r.run.state["player"]["packagesDelivered"].get<int>();
+    ASSERT_GT(delivered, 0) << r.run.log;
+    auto sounds = Counts(r.sounds);
+    EXPECT_EQ(sounds["packagePickup"], delivered);
+    EXPECT_EQ(sounds["coins"], delivered);
+    EXPECT_GE(sounds["bridgeCross"], 1);
+    EXPECT_EQ(sounds["levelPassed"], 1);
+    ExpectHeardAsPlayed(r);
+    ExpectRideTicks(r);
 }
 
 TEST(AudioPlay, WithSoundAndVibrationOffInTheSaveTheLevelIsSilentAndStill) {
@@ -239,6 +265,7 @@ TEST(AudioPlay, WithSoundAndVibrationOffInTheSaveTheLevelIsSilentAndStill) {
         v->soundDisabled = true;
         v->vibrationDisabled = true;
         LoadSaveGame::SaveGameData(*v);
+        LoadSaveGame::WaitForWrites();
     }
     const AudioRun r = PlayStreet(dir.path());
     ASSERT_EQ(r.run.exitCode, 0) << r.run.log;
@@ -255,6 +282,47 @@ TEST(AudioPlay, WithSoundAndVibrationOffInTheSaveTheLevelIsSilentAndStill) {
     EXPECT_NEAR(r.run.state["audio"]["musicTime"].get<double>(),
                 std::fmod(25.5 - 0.5, content::SoundBank::Get().music->length()), 0.05);
     EXPECT_TRUE(r.haptics.empty()) << r.run.log;
+}
+
+TEST(AudioPlay, ThePauseMenusMusicSwitchSilencesAtOnceAndFadesBackInOverHalfASecond) {
+    TempDir dir;
+    const AudioRun r =
+        Play(dir.path(), "--seconds 7 --levels '" PARCELHOP_SOURCE_DIR "/tests/data/levels'",
+             "4.5 tap Pause\n4.8 tap Music\n5.4 tap Music\n");
+    ASSERT_EQ(r.run.exitCode, 0) << r.run.log;
+    // The pause button, then each press of the switch, ticks; switching on also clicks.
+    ASSERT_EQ(r.haptics.size(), 3u) << r.run.log;
+    const double off = r.haptics[1].time;
+    const double on = r.haptics[2].time;
+    ASSERT_EQ(Counts(r.sounds)["buttonPress"], 2) << r.run.log;
+    EXPECT_EQ(r.sounds.back().name, "buttonPress");
+    EXPECT_EQ(r.sounds.back().time, on);
+
+    const std::vector<float> heard = Left(r.wav);
+    const std::vector<float> model = Expected(r);
+    const auto sample = [](double t) { return std::size_t(std::llround(t * kRate)); };
+    // Music up to the frame that switched it off; from that frame's audio on, after the
+    // mixer's few milliseconds of glide, nothing until it is switched on again.
+    EXPECT_GT(Rms(heard, sample(off) - kRate / 10, kRate / 10), 0.01);
+    float after = 0.0f;
+    for (std::size_t i = sample(off) + engine::AudioMixer::kRampFrames; i < sample(on); ++i)
+        after = std::max(after, std::abs(heard[i]));
+    EXPECT_EQ(after, 0.0f);
+    // Switched on: the heard level against the unmuted mix rises linearly in amplitude, half
+    // way at 0.25 s, full at 0.5 s (the fade takes its first step in the switch's own frame).
+    const auto level = [&](double t) {
+        double hm = 0.0, mm = 0.0;
+        for (std::size_t i = sample(t); i < sample(t) + kRate / 200; ++i) {
+            hm += double(heard[i]) * model[i];
+            mm += double(model[i]) * model[i];
+        }
+        return mm > 0.0 ? hm / mm : 0.0;
+    };
+    const auto rising = [](double t) { return (t + 1.0 / 60.0) / 0.5; };
+    EXPECT_NEAR(level(on + 0.1), rising(0.1), 0.03);
+    EXPECT_NEAR(level(on + 0.25), rising(0.25), 0.03);
+    EXPECT_NEAR(level(on + 0.6), 1.0, 1e-4);
+    EXPECT_NEAR(level(on + 1.2), 1.0, 1e-4);
 }
 
 TEST(AudioPlay, AudioOutNeedsAWritableFileAndTheHeadlessRunner) {

@@ -84,7 +84,8 @@ TEST(LevelLoop, ThePlainRewardIsPaidOnceSavedAndTheNextLevelStartsBehindALiftedL
     EXPECT_EQ(s["walkableTileCounts"].size(), 4u);
     EXPECT_FALSE(run.Logged("a level change is already running"));
     // From level 2 on the way into the skins menu is there, and a press on it is no swipe.
-    EXPECT_TRUE(run.Logged("OpenSkinsMenu (true)"));
+    EXPECT_EQ(m["skins"], true);
+    EXPECT_EQ(m["skinsMenu"]["camera"], "SkinsCamera");
     EXPECT_EQ(m["start"], true);
 }
 

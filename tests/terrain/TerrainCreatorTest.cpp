@@ -10,6 +10,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/path/PathCreator.h"
 #include "flow/GameManager.h"
 #include "terrain/PoissonDiscSampling.h"
 #include "terrain/TerrainCreator.h"
@@ -237,5 +238,50 @@ TEST(TerrainCreator, SamplesKeepTheKindsDistanceFromTheSectionsWalkableTiles) {
         board.Terrain(p.x, p.z);
         board.Walkable(p.x + 0.48f, p.z - 0.64f, 5.0f, c.walkableList);
         EXPECT_EQ(Keeps(board, c.kind, p), c.kept) << c.kind.terrainRadius << " " << c.walkableList;
+    }
+}
+
+// Kinds are spaced only against themselves by the sampling; afterwards no rock or tuft stands
+// inside an earlier kind's piece and nothing stands under a coaster track, while every other
+// piece keeps the place and template its seeds gave it.
+TEST(TerrainCreator, DecorationsKeepClearOfEachOtherAndOfTracksWithoutMovingTheRest) {
+    Board plain, tracked;
+    for (Board* board : {&plain, &tracked}) {
+        engine::Node* level = board->scene.CreateNode("Level1");
+        board->section->SetParent(level);
+        board->Island();
+    }
+    // A track across the island, along its second row of grass.
+    engine::Node* piece = tracked.scene.CreateNode("CoasterPath", tracked.section->parent());
+    piece->AddComponent<engine::PathCreator>(
+        engine::BezierPath::Smooth({{-4.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f}, {4.0f, 0.0f, 1.0f}}));
+    plain.terrain->LoadLevelTerrain();
+    tracked.terrain->LoadLevelTerrain();
+
+    auto footprint = [](const std::string& name) {
+        return name[0] == 'T'   ? TerrainCreator::kTreeFootprint
+               : name[0] == 'R' ? TerrainCreator::kRockFootprint
+                                : TerrainCreator::kGrassFootprint;
+    };
+    const auto all = plain.Decoration();
+    const auto kept = tracked.Decoration();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_LT(kept.size(), all.size());
+    for (std::size_t i = 0; i < all.size(); ++i)
+        for (std::size_t j = i + 1; j < all.size(); ++j) {
+            if (all[i].first[0] == all[j].first[0]) continue;
+            const glm::vec2 a(all[i].second.x, all[i].second.z),
+                b(all[j].second.x, all[j].second.z);
+            EXPECT_GE(glm::distance(a, b), footprint(all[i].first) + footprint(all[j].first))
+                << all[i].first << " and " << all[j].first;
+        }
+    std::size_t next = 0;
+    for (const auto& [name, p] : kept) {
+        EXPECT_GE(std::abs(p.z - 1.0f), footprint(name) + TerrainCreator::kTrackHalfWidth - 1e-4f)
+            << name << " stands under the track";
+        // The same piece at the same place as without the track: only removals, no shifts.
+        while (next < all.size() && all[next] != std::make_pair(name, p))
+            ++next;
+        EXPECT_LT(next, all.size()) << name << " moved";
     }
 }

@@ -1,6 +1,7 @@
 #include "BoardBuilder.h"
 
 #include <cctype>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
@@ -137,6 +138,20 @@ class Builder {
                 }
                 cells.push_back(cell);
             }
+        }
+
+        // What each cell holds, so that moves and turns can be checked for landing on tiles.
+        SectionCells& known = sections_.emplace_back();
+        known.rows = rows;
+        known.width = width;
+        for (const Cell& cell : cells) {
+            const LegendEntry* e = sketch_.Lookup(cell.c);
+            if (e && e->kind != K::empty && e->kind != K::entry) {
+                known.filled.insert({cell.local.x, cell.local.y});
+                if (cell.piece) pieceCells_[cell.piece].push_back(cell.local);
+            }
+            if (e && e->kind == K::entry) known.filled.insert({cell.local.x, cell.local.y});
+            if (cell.piece) known.pieceCells.insert({cell.local.x, cell.local.y});
         }
 
         // Where the section stands.
@@ -296,9 +311,44 @@ class Builder {
         return true;
     }
 
+    // Every place a switch sends a piece must be open ground: cells drawn blank in the piece's
+    // own grid, or cells of pieces (which move themselves). A tile landing on a tile or on grass
+    // is an authoring mistake that would look broken and confuse the courier's lookups.
+    bool CheckLanding(const LegendEntry::Link& link, glm::vec2 offset, float angle) {
+        const auto pivot = pivots_.find(link.piece);
+        if (pivot == pivots_.end()) return true;
+        const SectionCells& known = sections_[pivot->second.first];
+        const glm::ivec2 p = pivot->second.second;
+        const float a = glm::radians(angle);
+        for (const glm::ivec2 c : pieceCells_[link.piece]) {
+            const glm::vec2 d(static_cast<float>(c.x - p.x), static_cast<float>(c.y - p.y));
+            const glm::vec2 r(d.x * std::cos(a) + d.y * std::sin(a),
+                              -d.x * std::sin(a) + d.y * std::cos(a));
+            const glm::ivec2 to(p.x + static_cast<int>(std::lround(r.x + offset.x)),
+                                p.y + static_cast<int>(std::lround(r.y + offset.y)));
+            const bool inside = to.x >= 0 && to.x < known.width && to.y >= 0 && to.y < known.rows;
+            const bool open = inside && (!known.filled.count({to.x, to.y}) ||
+                                         known.pieceCells.count({to.x, to.y}));
+            if (!open) {
+                return Fail(link.place,
+                            std::string("piece '") + link.piece + "' would land on " +
+                                (inside ? "a drawn cell" : "the grass around the grid") +
+                                " at column " + std::to_string(to.x + 1) + " from the left, row " +
+                                std::to_string(known.rows - to.y) + " from the top");
+            }
+        }
+        return true;
+    }
+
     // Moves and turns name pieces anywhere on the board, so they are wired once all exist.
     bool LinkSwitches() {
         for (const PendingSwitch& p : switches_) {
+            for (const auto& link : p.entry->moves)
+                for (glm::vec2 o : link.offsets)
+                    if (!CheckLanding(link, o, 0.0f)) return false;
+            for (const auto& link : p.entry->turns)
+                for (float angle : link.angles)
+                    if (!CheckLanding(link, glm::vec2(0.0f), angle)) return false;
             auto* sw = p.node->GetComponent<SwitchController>();
             if (!sw) continue;
             sw->moveObjects.assign(std::max<std::size_t>(4, p.entry->moves.size()), {});
@@ -341,6 +391,14 @@ class Builder {
     content::PrefabRegistry prefabs_;
     LevelSaveLoad* loader_ = nullptr;
     Node* level_ = nullptr;
+    struct SectionCells {
+        int rows = 0;
+        int width = 0;
+        std::set<std::pair<int, int>> filled;
+        std::set<std::pair<int, int>> pieceCells;
+    };
+    std::vector<SectionCells> sections_;
+    std::map<char, std::vector<glm::ivec2>> pieceCells_;
     std::map<char, std::pair<std::size_t, glm::ivec2>> pivots_;
     std::map<char, Node*> pieces_;
     std::vector<PendingSwitch> switches_;

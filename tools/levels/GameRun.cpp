@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
+#include "engine/ui/EventSystem.h"
 #include "flow/GameManager.h"
 #include "level/CoasterController.h"
 #include "level/SaveLevelObject.h"
@@ -206,11 +207,38 @@ LiveGame::LiveGame(const std::filesystem::path& levelsDir, const std::filesystem
     FreshDataFolder(dataDir);
     content::ContentOptions options;
     options.levelsDir = levelsDir;
-    options.startLevel = level;
+    if (level > 0) options.startLevel = level;
     content::BuildScene(*scene_, options);
+    // `tap NAME` presses where the UI shows that element, as in the game's own headless runs.
+    engine::Scene* scene = scene_.get();
+    backend_->SetTapResolver([scene](const std::string& name) {
+        return engine::EventSystem::FindTapPoint(*scene, name);
+    });
 }
 
 LiveGame::~LiveGame() = default;
+
+bool LiveGame::ScriptLines(const std::string& text) {
+    std::string error;
+    auto script = engine::InputScript::Parse(text, &error);
+    if (!script) return false;
+    backend_->SetScript(std::move(*script));
+    return true;
+}
+
+bool LiveGame::RunUntil(const std::function<bool(const engine::Scene&)>& done, double maxSeconds) {
+    const double until = engine::Time::timeAsDouble() + maxSeconds;
+    bool reached = false;
+    engine::RunFrameLoop(*scene_, *backend_, [&] {
+        reached = done(*scene_);
+        return !reached && engine::Time::timeAsDouble() < until;
+    });
+    return reached;
+}
+
+double LiveGame::Now() const {
+    return engine::Time::timeAsDouble();
+}
 
 void LiveGame::Script(const std::vector<Swipe>& swipes) {
     std::string error;

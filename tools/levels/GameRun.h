@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +75,12 @@ class LiveGame {
 
     /// Replaces the input still to come with these swipes (all later than the game time now).
     void Script(const std::vector<Swipe>& swipes);
+    /// Replaces the input still to come with script lines (`TIME ACTION ARGS`).
+    bool ScriptLines(const std::string& text);
+    /// Runs frames until `done` holds or `maxSeconds` of game time pass; false on the timeout.
+    bool RunUntil(const std::function<bool(const engine::Scene&)>& done, double maxSeconds);
+    double Now() const;
+    const engine::Scene& scene() const { return *scene_; }
     /// Runs until the courier stands still (no earlier than `notBefore`), the level ends, or
     /// `maxSecondsAfter` pass.
     RunOutcome RunUntilStanding(double notBefore, double maxSecondsAfter = 40.0);

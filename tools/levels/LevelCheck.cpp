@@ -1,5 +1,6 @@
 #include "LevelCheck.h"
 
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -49,6 +50,9 @@ std::uint64_t Bits(const std::vector<std::string>& picked, const std::vector<std
             if (p == names[i]) bits |= std::uint64_t{1} << i;
     return bits;
 }
+
+// States that branch at once: enough to keep a few cores busy without a crowd of processes.
+constexpr std::size_t kBatch = 8;
 
 struct Visit {
     int id = 0;  // its state process
@@ -129,55 +133,77 @@ CheckReport CheckLevel(const std::filesystem::path& asset, const std::filesystem
     visited.Add(root.outcome);
     report.statesVisited = 1;
     int nextId = 1;
+    // The most packages any finished run delivered, for the reason when none delivers all.
+    std::uint64_t bestEnding = 0;
     std::deque<Visit> queue{root};
     while (!queue.empty()) {
-        const Visit v = std::move(queue.front());
-        queue.pop_front();
-        std::vector<std::pair<int, Swipe>> branches;
-        for (Direction d : v.outcome.moves)
-            branches.push_back({nextId++, {d, Round3(v.outcome.time + options.swipeDelay)}});
-        const auto outcomes = states.Expand(v.id, branches);
-        states.Quit(v.id);
-        for (std::size_t b = 0; b < branches.size(); ++b) {
-            ++report.runs;
-            if (!outcomes[b]) continue;
-            Visit next{branches[b].first, v.swipes, *outcomes[b]};
-            next.swipes.push_back(branches[b].second);
-            next.outcome.packagesPicked = Bits(next.outcome.pickedNames, facts.packageNames);
-            if (std::getenv("PARCELHOP_LEVELS_TRACE")) {
-                std::string line;
-                for (const Swipe& s : next.swipes)
-                    line += std::string(DirectionName(s.direction)) + " ";
-                std::fprintf(stderr, "trace: %s-> status %d t=%.2f picked %llx moves %zu key %s\n",
-                             line.c_str(), static_cast<int>(next.outcome.status), next.outcome.time,
-                             static_cast<unsigned long long>(next.outcome.packagesPicked),
-                             next.outcome.moves.size(), next.outcome.boardKey.c_str());
-            }
-            const RunOutcome& o = next.outcome;
-            if (o.status == RunOutcome::Status::ended) {
-                if (o.packagesDelivered == report.packages && (o.packagesPicked | all) == all) {
-                    report.solved = true;
-                    report.solution = next.swipes;
-                    report.script = ScriptText(
-                        report.solution,
-                        "# " + asset.filename().string() + ": shortest solution, " +
-                            std::to_string(report.solution.size()) + " swipes, " +
-                            std::to_string(report.packages) +
-                            " packages delivered (found by parcelhop-levels check)\n"
-                            "# parcelhop --headless --start-level N --input THIS_FILE, with the "
-                            "level as level N\n");
-                    return finish("");
+        // The states at the head of the queue branch together, so that free cores share the
+        // work; their outcomes are still taken in queue order, as one at a time would.
+        std::vector<Visit> batch;
+        std::vector<std::vector<std::pair<int, Swipe>>> batchBranches;
+        std::vector<int> asked;
+        while (!queue.empty() && batch.size() < kBatch) {
+            Visit v = std::move(queue.front());
+            queue.pop_front();
+            std::vector<std::pair<int, Swipe>> branches;
+            for (Direction d : v.outcome.moves)
+                branches.push_back({nextId++, {d, Round3(v.outcome.time + options.swipeDelay)}});
+            const std::vector<int> sent = states.Branch(v.id, branches);
+            asked.insert(asked.end(), sent.begin(), sent.end());
+            batch.push_back(std::move(v));
+            batchBranches.push_back(std::move(branches));
+        }
+        const std::map<int, RunOutcome> outcomes = states.Collect(asked);
+        for (std::size_t n = 0; n < batch.size(); ++n) {
+            const Visit& v = batch[n];
+            const auto& branches = batchBranches[n];
+            states.Quit(v.id);
+            for (std::size_t b = 0; b < branches.size(); ++b) {
+                ++report.runs;
+                const auto found = outcomes.find(branches[b].first);
+                if (found == outcomes.end()) continue;
+                Visit next{branches[b].first, v.swipes, found->second};
+                next.swipes.push_back(branches[b].second);
+                next.outcome.packagesPicked = Bits(next.outcome.pickedNames, facts.packageNames);
+                if (std::getenv("PARCELHOP_LEVELS_TRACE")) {
+                    std::string line;
+                    for (const Swipe& s : next.swipes)
+                        line += std::string(DirectionName(s.direction)) + " ";
+                    std::fprintf(
+                        stderr, "trace: %s-> status %d t=%.2f picked %llx moves %zu key %s\n",
+                        line.c_str(), static_cast<int>(next.outcome.status), next.outcome.time,
+                        static_cast<unsigned long long>(next.outcome.packagesPicked),
+                        next.outcome.moves.size(), next.outcome.boardKey.c_str());
                 }
-                continue;
+                const RunOutcome& o = next.outcome;
+                if (o.status == RunOutcome::Status::ended) {
+                    if (o.packagesDelivered == report.packages && (o.packagesPicked | all) == all) {
+                        report.solved = true;
+                        report.solution = next.swipes;
+                        report.script =
+                            ScriptText(report.solution,
+                                       "# " + asset.filename().string() + ": shortest solution, " +
+                                           std::to_string(report.solution.size()) + " swipes, " +
+                                           std::to_string(report.packages) +
+                                           " packages delivered (found by parcelhop-levels check)\n"
+                                           "# parcelhop --headless --start-level N --input "
+                                           "THIS_FILE, with the "
+                                           "level as level N\n");
+                        return finish("");
+                    }
+                    if (std::popcount(o.packagesPicked) > std::popcount(bestEnding))
+                        bestEnding = o.packagesPicked;
+                    continue;
+                }
+                if (o.status != RunOutcome::Status::standing || !visited.Add(o)) {
+                    states.Quit(next.id);
+                    continue;
+                }
+                if (++report.statesVisited > options.maxStates)
+                    return finish("gave up after " + std::to_string(options.maxStates) +
+                                  " board states");
+                queue.push_back(std::move(next));
             }
-            if (o.status != RunOutcome::Status::standing || !visited.Add(o)) {
-                states.Quit(next.id);
-                continue;
-            }
-            if (++report.statesVisited > options.maxStates)
-                return finish("gave up after " + std::to_string(options.maxStates) +
-                              " board states");
-            queue.push_back(std::move(next));
         }
     }
     for (int i = 0; i < report.packages; ++i)
@@ -185,7 +211,14 @@ CheckReport CheckLevel(const std::filesystem::path& asset, const std::filesystem
             return finish("package '" + facts.packageNames[static_cast<std::size_t>(i)] + "' at " +
                           Position(facts.packagePositions[static_cast<std::size_t>(i)]) +
                           " is never reached");
-    return finish("no sequence of swipes delivers every package (" +
+    std::string missing;
+    for (int i = 0; i < report.packages; ++i)
+        if (!(bestEnding >> i & 1))
+            missing +=
+                (missing.empty() ? "" : ", ") + facts.packageNames[static_cast<std::size_t>(i)];
+    return finish("no sequence of swipes delivers every package: at best " +
+                  std::to_string(std::popcount(bestEnding)) + " of " +
+                  std::to_string(report.packages) + " reach the street, without " + missing + " (" +
                   std::to_string(report.statesVisited) + " board states searched)");
 }
 

@@ -113,6 +113,14 @@ class Parser {
             sketch_.sections.push_back(std::move(s));
             return true;
         }
+        if (word == "at") {
+            if (sketch_.sections.empty()) return Fail(at, "'at' outside a section");
+            const auto x = t.size() == 3 ? Integer(t[1].text) : std::nullopt;
+            const auto z = t.size() == 3 ? Integer(t[2].text) : std::nullopt;
+            if (!x || !z) return Fail(at, "'at' takes two whole numbers");
+            sketch_.sections.back().at = glm::ivec2(*x, *z);
+            return true;
+        }
         if (word == "seed" || word == "grid" || word == "pieces") {
             if (sketch_.sections.empty()) return Fail(at, "'" + word + "' outside a section");
             SketchSection& s = sketch_.sections.back();

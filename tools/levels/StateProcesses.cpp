@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <set>
 #include <sstream>
 #include <system_error>
 
@@ -178,24 +179,28 @@ bool StateProcesses::Send(int id, const std::string& line) {
     return it != orders_.end() && WriteAll(it->second, line);
 }
 
-std::vector<std::optional<RunOutcome>> StateProcesses::Expand(
-    int from, const std::vector<std::pair<int, Swipe>>& branches) {
-    std::map<int, std::size_t> wanted;
-    for (std::size_t i = 0; i < branches.size(); ++i) {
+std::vector<int> StateProcesses::Branch(int from,
+                                        const std::vector<std::pair<int, Swipe>>& branches) {
+    std::vector<int> sent;
+    for (const auto& [id, swipe] : branches) {
         char line[96];
-        std::snprintf(line, sizeof line, "x %d %d %.6f\n", branches[i].first,
-                      static_cast<int>(branches[i].second.direction), branches[i].second.time);
-        if (Send(from, line)) wanted[branches[i].first] = i;
+        std::snprintf(line, sizeof line, "x %d %d %.6f\n", id, static_cast<int>(swipe.direction),
+                      swipe.time);
+        if (Send(from, line)) sent.push_back(id);
     }
-    std::vector<std::optional<RunOutcome>> out(branches.size());
-    std::size_t pending = wanted.size();
-    while (pending > 0) {
+    return sent;
+}
+
+std::map<int, RunOutcome> StateProcesses::Collect(const std::vector<int>& ids) {
+    std::map<int, RunOutcome> out;
+    std::set<int> pending(ids.begin(), ids.end());
+    while (!pending.empty()) {
         auto result = ReadResult();
         if (!result) break;
-        const auto it = wanted.find(result->first);
-        if (it == wanted.end()) continue;
-        out[it->second] = std::move(result->second);
-        --pending;
+        if (pending.erase(result->first)) out[result->first] = std::move(result->second);
+    }
+    // States that ended and whose parents had gone before them come here; none is left waiting.
+    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
     }
     return out;
 }

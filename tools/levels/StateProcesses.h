@@ -31,9 +31,11 @@ class StateProcesses {
     /// Starts the game as state 0 and reports it once the level is ready to play.
     std::optional<RunOutcome> Start();
     /// Branches state `from`: for each (id, swipe) a copy of it plays the swipe and becomes
-    /// state id. Outcomes come back in the order asked; nothing for a branch that died.
-    std::vector<std::optional<RunOutcome>> Expand(
-        int from, const std::vector<std::pair<int, Swipe>>& branches);
+    /// state id. Returns the ids asked for; their outcomes come with Collect, so that several
+    /// states can branch at once.
+    std::vector<int> Branch(int from, const std::vector<std::pair<int, Swipe>>& branches);
+    /// Waits for the outcomes of these branches; a branch that died has none.
+    std::map<int, RunOutcome> Collect(const std::vector<int>& ids);
     /// Ends a state that is no longer needed.
     void Quit(int id);
 

@@ -8,7 +8,8 @@
 #   diff -r before after && echo identical
 #
 # Each level is every file named in an orders.json under assets/levels and tests/data/levels,
-# started with --levels and --start-level; the scripts are tools/perf/scripts/*.txt.
+# started with --levels and --start-level; the scripts are tools/perf/scripts/*.txt, and the
+# level's own solution where the folder keeps one (solutions/levelNN.txt).
 set -euo pipefail
 if [[ $# -ne 2 ]]; then
   echo "usage: $0 PARCELHOP_BINARY OUT_DIR" >&2
@@ -32,6 +33,9 @@ print(" ".join(str(i + 1) for i, f in enumerate(order) if f))' "$orders")
       for script in "$root"/tools/perf/scripts/*.txt; do
         echo "$dir $slot $script"
       done
+      # The level's recorded solution, where the levels folder keeps one.
+      solution=$(printf '%s/solutions/level%02d.txt' "$dir" "$slot")
+      if [[ -f $solution ]]; then echo "$dir $slot $solution"; fi
     done
   done
 }
@@ -39,7 +43,7 @@ print(" ".join(str(i + 1) for i, f in enumerate(order) if f))' "$orders")
 run_one() {
   local dir=$1 slot=$2 script=$3
   local tag
-  tag=$(realpath --relative-to="$root" "$dir" | tr '/' '_')_${slot}_$(basename "$script" .txt)
+  tag=$(realpath --relative-to="$root" "$dir" | tr '/' '_')_${slot}_$(basename "$(dirname "$script")")_$(basename "$script" .txt)
   local data
   data=$(mktemp -d)
   # The clock of the log is game time, so the log is as reproducible as the snapshot.

@@ -93,29 +93,48 @@ vec3 Shade(vec2 p, float px) {
         paint.Fill(Box(p, base + vec2(0.0f, 0.278f), {0.042f, 0.012f}, 0.006f),
                    {0.25f, 0.22f, 0.30f});
     }
-    // The courier, facing right, a tall stack of parcels on his back.
+    // The courier walking right, a tall stack of parcels held out in front of him.
     const vec3 ink{0.20f, 0.18f, 0.26f};
-    const vec2 hip{0.50f, 0.70f};
+    const vec2 hip{0.46f, 0.70f};
     const float limb = 0.011f;
     paint.Fill(Capsule(p, hip, hip + vec2(-0.035f, -0.09f), limb), ink);
     paint.Fill(Capsule(p, hip, hip + vec2(0.04f, -0.085f), limb), ink);
     const vec2 neck = hip + vec2(0.008f, 0.11f);
-    // Parcels first: they sit behind his back.
+    const vec2 shoulder = neck + vec2(0.0f, -0.02f);
+    // The far arm goes behind the body and the stack.
+    paint.Fill(Capsule(p, shoulder, shoulder + vec2(0.06f, -0.035f), limb * 0.9f), ink * 0.75f);
+    paint.Fill(Capsule(p, hip, neck, limb * 1.6f), ink);
+    paint.Fill(Circle(p, neck + vec2(0.01f, 0.045f), 0.034f), {1.0f, 0.58f, 0.0f});
+    paint.Fill(Circle(p, neck + vec2(0.024f, 0.052f), 0.006f), ink);
+    // Five parcels, each a little off the one below: carried, not glued.
     const vec3 box{0.84f, 0.62f, 0.38f};
     const vec3 boxDark{0.70f, 0.49f, 0.28f};
     const vec3 tape{0.96f, 0.86f, 0.64f};
+    const float sway[5] = {0.0f, 0.008f, -0.004f, 0.010f, 0.002f};
     for (int i = 0; i < 5; ++i) {
-        const float sway = 0.006f * float(i) * float(i);
-        const vec2 c = hip + vec2(-0.072f - sway, 0.045f + 0.062f * float(i));
-        paint.Fill(Box(p, c, {0.062f, 0.029f}, 0.006f), i % 2 ? box : boxDark);
-        paint.Fill(Box(p, c, {0.010f, 0.029f}), tape);
+        const vec2 c = hip + vec2(0.125f + sway[i], 0.048f + 0.058f * float(i));
+        paint.Fill(Box(p, c, {0.056f, 0.027f}, 0.006f), i % 2 ? box : boxDark);
+        paint.Fill(Box(p, c, {0.009f, 0.027f}), tape);
     }
-    paint.Fill(Capsule(p, hip, neck, limb * 1.6f), ink);
-    paint.Fill(Capsule(p, neck + vec2(0.0f, -0.02f), neck + vec2(-0.05f, 0.0f), limb), ink);
-    paint.Fill(Capsule(p, neck + vec2(0.0f, -0.02f), neck + vec2(0.055f, -0.035f), limb), ink);
-    paint.Fill(Circle(p, neck + vec2(0.01f, 0.045f), 0.034f), {1.0f, 0.58f, 0.0f});
-    paint.Fill(Circle(p, neck + vec2(0.022f, 0.052f), 0.006f), ink);
+    // The near arm over the bottom parcel, the hand under its edge.
+    paint.Fill(Capsule(p, shoulder, shoulder + vec2(0.055f, -0.05f), limb), ink);
     return paint.color;
+}
+
+void Paint(engine::Texture& tex) {
+    tex.Resize(kWidth, kHeight);
+    const float px = 1.0f / float(kWidth);
+
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const vec2 p{(float(x) + 0.5f) * px, (float(y) + 0.5f) * px};
+            const vec3 c = glm::clamp(Shade(p, px), 0.0f, 1.0f);
+            std::uint8_t* out = tex.At(x, y);
+            for (int k = 0; k < 3; ++k)
+                out[k] = static_cast<std::uint8_t>(std::lround(c[k] * 255.0f));
+            out[3] = 255;
+        }
+    }
 }
 
 }  // namespace
@@ -124,18 +143,10 @@ engine::TextureRef LoadingPicture() {
     static const engine::TextureRef picture = [] {
         auto tex = std::make_shared<engine::Texture>();
         tex->name = "ui_loading_picture";
-        tex->Resize(kWidth, kHeight);
-        const float px = 1.0f / float(kWidth);
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                const vec2 p{(float(x) + 0.5f) * px, (float(y) + 0.5f) * px};
-                const vec3 c = glm::clamp(Shade(p, px), 0.0f, 1.0f);
-                std::uint8_t* out = tex->At(x, y);
-                for (int k = 0; k < 3; ++k)
-                    out[k] = static_cast<std::uint8_t>(std::lround(c[k] * 255.0f));
-                out[3] = 255;
-            }
-        }
+        tex->width = kWidth;
+        tex->height = kHeight;
+        // Painted when first drawn: a headless run never shows it.
+        tex->painter = Paint;
         return tex;
     }();
     return picture;

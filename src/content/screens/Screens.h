@@ -17,6 +17,9 @@ engine::Node* BuildTopBanner(engine::Node* safeArea);
 engine::Node* BuildStartMenu(engine::Node* safeArea);
 engine::Node* BuildEndLevelMenu(engine::Node* safeArea);
 engine::Node* BuildPauseMenu(engine::Node* safeArea);
+/// The hat shop over the showroom: "Background" (a light tint) and "SkinsMenu" (a panel with the
+/// title, the close button "Close" and "HatsGrid", six cards named after their hats). The scene
+/// gives its manager the courier models.
 engine::Node* BuildSkinsMenu(engine::Node* safeArea);
 engine::Node* BuildMessageMenu(engine::Node* safeArea);
 /// Over the whole screen, notches included.

@@ -69,7 +69,7 @@ void BuildLevelBar(engine::Node* banner) {
                                          {{0.5f, 0.5f}, {0.0f, 2.0f}, {460.0f, 60.0f}});
     label->SetOutline(kit::colors::kOutline, 3.0f);
     auto* slider = bar->AddComponent<engine::Slider>();
-    // Six packages fill the bar; a level holds at most nine.
+    // Six packages until the level's first pick-up fits the range to the level's count.
     slider->SetRange(0.0f, 6.0f * LevelCompletionBar::kPackageStep);
     slider->SetFillRect(fill->GetComponent<engine::RectTransform>());
     bar->AddComponent<LevelCompletionBar>();

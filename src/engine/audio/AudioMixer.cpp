@@ -20,8 +20,6 @@ std::vector<std::weak_ptr<AudioMixer>>& Registry() {
     return mixers;
 }
 
-constexpr int kRampFrames = AudioMixer::kRampFrames;
-
 }  // namespace
 
 std::string AudioMixerGroup::name() const {
@@ -201,7 +199,14 @@ void AudioMixer::PlayVoice(int voice) {
     Voice& v = voices_[std::size_t(voice)];
     v.playing = true;
     v.position = 0.0;
-    v.lastGain = -1.0f;  // a fresh start begins at full gain, with the clip's own attack
+    // A clip that opens on silence starts at full gain, keeping its own attack; one that opens
+    // mid-waveform (a loop's start carries its end's tail) glides in over the ramp instead of
+    // jumping there with a click.
+    const AudioClip& clip = *v.settings.clip;
+    float opening = 0.0f;
+    for (int c = 0; c < clip.channels(); ++c)
+        opening = std::max(opening, std::abs(clip.samples()[std::size_t(c)]));
+    v.lastGain = opening > kSilentOpening ? 0.0f : -1.0f;
 }
 
 void AudioMixer::StopVoice(int voice) {

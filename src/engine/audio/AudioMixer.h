@@ -70,6 +70,8 @@ class AudioMixer : public std::enable_shared_from_this<AudioMixer> {
     /// Gain changes glide over this many frames, so a volume step never clicks; a sound that is
     /// restarted or stopped fades out over as many.
     static constexpr int kRampFrames = 128;
+    /// A clip whose first frame is louder than this (about -60 dBFS) fades in over the ramp.
+    static constexpr float kSilentOpening = 0.001f;
 
     /// 10^(dB / 20), and exactly 0 at or below the floor.
     static float DbToGain(float dB);

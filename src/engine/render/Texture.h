@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,17 @@ struct Texture {
     std::uint32_t version = 1;
     bool filterLinear = true;
     bool repeat = false;
+    /// Paints the pixels when they are first needed: a picture that only a drawing backend
+    /// shows costs nothing in a headless run. Set with the size, pixels left empty.
+    std::function<void(Texture&)> painter;
+
+    /// Runs a waiting painter (a backend calls this before it reads the pixels).
+    void Realize() {
+        if (!painter) return;
+        auto paint = std::move(painter);
+        painter = nullptr;
+        paint(*this);
+    }
 
     void Resize(int w, int h) {
         width = w;
@@ -25,6 +37,7 @@ struct Texture {
         ++version;
     }
     std::uint8_t* At(int x, int y) {
+        Realize();
         return pixels.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                                 static_cast<std::size_t>(x)) *
                                    4u;

@@ -86,26 +86,31 @@ vec4 Over(vec4 top, vec4 below) {
     return {rgb, a};
 }
 
-// Fills a texture; shade gets pixel-centre coordinates with y up and returns straight RGBA.
-TextureRef Rasterize(std::string name, int w, int h, const std::function<vec4(vec2)>& shade) {
+// A texture that shade fills when it is first drawn or read (a headless run never paints its
+// sprites); shade gets pixel-centre coordinates with y up and returns straight RGBA.
+TextureRef Rasterize(std::string name, int w, int h, std::function<vec4(vec2)> shade) {
     auto tex = std::make_shared<Texture>();
     tex->name = std::move(name);
-    tex->Resize(w, h);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const vec4 c = glm::clamp(shade({float(x) + 0.5f, float(y) + 0.5f}), 0.0f, 1.0f);
-            std::uint8_t* px = tex->At(x, y);
-            for (int k = 0; k < 4; ++k)
-                px[k] = static_cast<std::uint8_t>(std::lround(c[k] * 255.0f));
+    tex->width = w;
+    tex->height = h;
+    tex->painter = [shade = std::move(shade)](Texture& t) {
+        t.Resize(t.width, t.height);
+        for (int y = 0; y < t.height; ++y) {
+            for (int x = 0; x < t.width; ++x) {
+                const vec4 c = glm::clamp(shade({float(x) + 0.5f, float(y) + 0.5f}), 0.0f, 1.0f);
+                std::uint8_t* px = t.At(x, y);
+                for (int k = 0; k < 4; ++k)
+                    px[k] = static_cast<std::uint8_t>(std::lround(c[k] * 255.0f));
+            }
         }
-    }
+    };
     return tex;
 }
 
 // A white shape given by a distance function in unit coordinates ([-1, 1] across the texture).
-TextureRef WhiteShape(std::string name, int size, const std::function<float(vec2)>& sdfUnit) {
+TextureRef WhiteShape(std::string name, int size, std::function<float(vec2)> sdfUnit) {
     const float half = float(size) * 0.5f;
-    return Rasterize(std::move(name), size, size, [&](vec2 px) {
+    return Rasterize(std::move(name), size, size, [half, sdfUnit = std::move(sdfUnit)](vec2 px) {
         const vec2 p = (px - vec2(half)) / half;
         return vec4(1.0f, 1.0f, 1.0f, Coverage(sdfUnit(p) * half));
     });
@@ -211,7 +216,7 @@ Sprite Sprites::RoundedRect(int radius) {
         const int n = 2 * radius + 8;
         const float half = float(n) * 0.5f;
         Sprite s;
-        s.texture = Rasterize("ui_" + key, n, n, [&](vec2 px) {
+        s.texture = Rasterize("ui_" + key, n, n, [=](vec2 px) {
             const float d = SdRoundBox(px - vec2(half), vec2(half - 1.0f), float(radius));
             return vec4(1.0f, 1.0f, 1.0f, Coverage(d));
         });
@@ -232,7 +237,7 @@ Sprite Sprites::RoundedPanel(int radius, int shadowBlur, int shadowOffset) {
         const float half = float(n) * 0.5f;
         const vec2 body(half - float(margin) - 1.0f);
         Sprite s;
-        s.texture = Rasterize("ui_" + key, n, n, [&](vec2 px) {
+        s.texture = Rasterize("ui_" + key, n, n, [=](vec2 px) {
             const vec2 p = px - vec2(half);
             const vec4 top(1.0f, 1.0f, 1.0f, Coverage(SdRoundBox(p, body, float(radius))));
             // A soft falloff around the offset body stands in for a blur.
@@ -255,7 +260,7 @@ Sprite Sprites::Circle(int size) {
         const float inset = 1.0f / (float(size) * 0.5f);
         Sprite s;
         s.texture =
-            WhiteShape("ui_" + key, size, [&](vec2 p) { return SdCircle(p, 1.0f - inset); });
+            WhiteShape("ui_" + key, size, [=](vec2 p) { return SdCircle(p, 1.0f - inset); });
         return s;
     });
 }
@@ -269,7 +274,7 @@ Sprite Sprites::Ring(float thickness, int size) {
         const float inset = 1.0f / (float(size) * 0.5f);
         const float outer = 1.0f - inset;
         Sprite s;
-        s.texture = WhiteShape("ui_" + key, size, [&](vec2 p) {
+        s.texture = WhiteShape("ui_" + key, size, [=](vec2 p) {
             return std::abs(glm::length(p) - (outer - thickness * 0.5f)) - thickness * 0.5f;
         });
         return s;
@@ -286,7 +291,7 @@ Sprite Sprites::Coin(int size) {
         const vec4 emboss(0.91f, 0.62f, 0.02f, 1.0f);
         static const std::vector<vec2> star = StarPolygon(0.36f, 0.16f);
         Sprite s;
-        s.texture = Rasterize("ui_" + key, size, size, [&](vec2 px) {
+        s.texture = Rasterize("ui_" + key, size, size, [=](vec2 px) {
             const vec2 p = (px - vec2(half)) / half;
             auto layer = [&](vec4 c, float dUnit) {
                 return vec4(glm::vec3(c), Coverage(dUnit * half));
@@ -313,7 +318,7 @@ Sprite Sprites::Icon(SpriteIcon icon, int size) {
         if (icon == SpriteIcon::Hand) {
             // White fill with a dark outline, so the hint reads on light and dark ground alike.
             const float half = float(size) * 0.5f;
-            s.texture = Rasterize("ui_" + key, size, size, [&](vec2 px) {
+            s.texture = Rasterize("ui_" + key, size, size, [=](vec2 px) {
                 const vec2 p = (px - vec2(half)) / (half * 0.9f);
                 const float d = IconDistance(icon, p) * half * 0.9f;
                 const float outline = half * 0.06f;
@@ -329,7 +334,7 @@ Sprite Sprites::Icon(SpriteIcon icon, int size) {
             });
         } else {
             s.texture =
-                WhiteShape("ui_" + key, size, [&](vec2 p) { return IconDistance(icon, p); });
+                WhiteShape("ui_" + key, size, [=](vec2 p) { return IconDistance(icon, p); });
         }
         return s;
     });

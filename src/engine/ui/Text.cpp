@@ -208,19 +208,16 @@ void Text::AppendQuads(UiDrawList& list, float groupAlpha) {
     if (outlineWidth_ > 0.0f) {
         glm::vec4 rim = outlineColor_;
         rim.w *= color.w;
-        // Eight copies around each glyph make a rim of even width at the sizes we show.
+        // Copies of the glyphs around a circle make the rim. Eight are enough for a thin rim;
+        // a wide one needs sixteen, or its corners show as the points of an octagon.
         const float w = outlineWidth_;
-        const glm::vec2 offsets[8] = {{w, 0.0f},
-                                      {-w, 0.0f},
-                                      {0.0f, w},
-                                      {0.0f, -w},
-                                      {0.7f * w, 0.7f * w},
-                                      {-0.7f * w, 0.7f * w},
-                                      {0.7f * w, -0.7f * w},
-                                      {-0.7f * w, -0.7f * w}};
-        for (const glm::vec2 o : offsets)
+        const int copies = w > 6.0f ? 16 : 8;
+        for (int i = 0; i < copies; ++i) {
+            const float a = 6.2831853f * float(i) / float(copies);
+            const glm::vec2 o{w * std::cos(a), w * std::sin(a)};
             for (const GlyphQuad& g : glyphs)
                 AppendQuad(list, toWorld, g.min + o, g.max + o, g.uv0, g.uv1, rim, atlas);
+        }
     }
     for (const GlyphQuad& g : glyphs)
         AppendQuad(list, toWorld, g.min, g.max, g.uv0, g.uv1, color, atlas);

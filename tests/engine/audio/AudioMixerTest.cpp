@@ -184,20 +184,20 @@ TEST(AudioSource, ResamplesToTheOutputRateAndMapsChannels) {
 
     // Stereo left/right stay apart on stereo output and average on mono output.
     std::vector<float> lr;
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 300; ++i) {
         lr.push_back(0.6f);
         lr.push_back(-0.2f);
     }
     AudioSource* st = m.Source(AudioClip::Create("lr", 2, kRate, lr), m.effects);
     st->Play();
-    out = m.mixer->Render(10, 2, kRate);
-    EXPECT_FLOAT_EQ(out[0], 0.6f);
-    EXPECT_FLOAT_EQ(out[1], -0.2f);
+    out = m.mixer->Render(150, 2, kRate);
+    EXPECT_FLOAT_EQ(out[2 * 140], 0.6f);
+    EXPECT_FLOAT_EQ(out[2 * 140 + 1], -0.2f);
     st->Stop();
     m.mixer->Render(AudioMixer::kRampFrames, 1, kRate);
     st->Play();
-    out = m.mixer->Render(10, 1, kRate);
-    EXPECT_FLOAT_EQ(out[0], 0.2f);
+    out = m.mixer->Render(150, 1, kRate);
+    EXPECT_FLOAT_EQ(out[140], 0.2f);
 }
 
 TEST(AudioSource, SourcesOfEveryMixerAreHeardAndBadClipsAreRefused) {
@@ -207,9 +207,12 @@ TEST(AudioSource, SourcesOfEveryMixerAreHeardAndBadClipsAreRefused) {
     plain->SetClip(AudioClip::Create("dc", 1, kRate, dc));
     plain->SetVolume(0.5f);
     plain->Play();
-    std::vector<float> out(64);
-    AudioMixer::MixAll(out.data(), 64, 1, kRate);
-    EXPECT_FLOAT_EQ(out[10], 0.125f);
+    std::vector<float> out(256);
+    AudioMixer::MixAll(out.data(), 256, 1, kRate);
+    EXPECT_FLOAT_EQ(out[200], 0.125f);
+    // The clip opens at full level, not on silence: it glides in rather than clicking.
+    EXPECT_LT(out[0], 0.01f);
+    EXPECT_NEAR(out[63], 0.0625f, 1e-3f);
     plain->Stop();
 
     Debug::Capture log;

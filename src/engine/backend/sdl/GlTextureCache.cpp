@@ -53,6 +53,7 @@ void GlTextureCache::Upload(Entry& e, const Texture& tex) {
 
 GLuint GlTextureCache::Get(const TextureRef& tex) {
     if (!tex) return white();
+    tex->Realize();
     const std::size_t expected =
         static_cast<std::size_t>(tex->width) * static_cast<std::size_t>(tex->height) * 4u;
     if (tex->width <= 0 || tex->height <= 0 || tex->pixels.size() < expected) {

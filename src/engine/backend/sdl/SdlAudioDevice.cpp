@@ -18,9 +18,7 @@ void SdlAudioDevice::OpenInBackground(const Settings& settings) {
     Close();
     opener_ = std::thread([this, settings] {
         OpenNow(settings);
-        // SDL keeps per-thread state (its error text) for every thread that calls it; only
-        // threads SDL made itself free theirs on the way out.
-        SDL_TLSCleanup();
+        SDL_TLSCleanup();  // SDL keeps per-thread state (its error text) that would outlive us
     });
 }
 

@@ -79,7 +79,7 @@ TEST(SdlAudioDevice, PlaysTheMixersThroughTheDeviceCallback) {
     while (in.read(reinterpret_cast<char*>(&v), sizeof v))
         samples.push_back(v);
     ASSERT_GE(samples.size(), 4096u);
-    EXPECT_FLOAT_EQ(samples[0], 0.25f);
+    EXPECT_LT(samples[0], 0.01f) << "a clip opening at full level glides in";
     EXPECT_FLOAT_EQ(samples[1001], 0.25f);
     std::remove(file.c_str());
 }
