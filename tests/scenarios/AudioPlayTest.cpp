@@ -256,6 +256,36 @@ TEST(AudioPlay, TheShippedFirstLevelsSolutionIsHeardAsPlayed) {
     ExpectRideTicks(r);
 }
 
+TEST(AudioPlay, TheShopsButtonsPurchaseAndRefusalAreHeardAndFelt) {
+    TempDir dir;
+    engine::Application::SetPersistentDataPath(dir.path().string());
+    {
+        engine::Scene scene;
+        auto* v = scene.CreateNode("GameValues")->AddComponent<GameValues>();
+        v->savedLevelNumber = 2;
+        v->levSecProgress = 21;
+        v->tutorialEventSent = true;
+        v->playerCoins = 100;  // one hat's worth
+        LoadSaveGame::SaveGameData(*v);
+        LoadSaveGame::WaitForWrites();
+    }
+    const AudioRun r =
+        Play(dir.path(), "--seconds 11 --levels '" PARCELHOP_SOURCE_DIR "/tests/data/levels'",
+             "6.0 tap Skins\n"
+             "6.5 tap headphonesRedBlack\n"
+             "8.0 tap top\n"
+             "8.5 tap headphonesRedBlack\n"
+             "9.0 tap Close\n");
+    ASSERT_EQ(r.run.exitCode, 0) << r.run.log;
+    auto sounds = Counts(r.sounds);
+    EXPECT_EQ(sounds["purchase"], 1) << r.run.log;
+    EXPECT_EQ(sounds["error"], 1) << "the second hat is beyond the coins left";
+    EXPECT_EQ(sounds["buttonPress"], 2) << "the Skins button and choosing the hat owned";
+    EXPECT_EQ(sounds["buttonClose"], 1);
+    EXPECT_EQ(Counts(r.haptics)["soft impact"], 1) << "the refusal's medium pulse";
+    ExpectHeardAsPlayed(r);
+}
+
 TEST(AudioPlay, WithSoundAndVibrationOffInTheSaveTheLevelIsSilentAndStill) {
     TempDir dir;
     engine::Application::SetPersistentDataPath(dir.path().string());
