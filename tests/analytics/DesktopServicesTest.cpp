@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -123,15 +126,50 @@ TEST(DesktopServices, TheEventsFileIsAPlainFileAndAFailedWriteIsNoticedOnce) {
     engine::Debug::Capture log;
     f.services.LogEvent("a", {});
     f.services.LogEvent("b", {});
-    EXPECT_EQ(log.Count("Analytics: cannot write"), 1u);
+    // The planted link is replaced by the events file; what it pointed at is untouched.
+    EXPECT_EQ(log.Count("Analytics: cannot write"), 0u);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(events)));
+    std::ifstream written(events);
+    std::size_t lines = 0;
+    for (std::string line; std::getline(written, line);)
+        ++lines;
+    EXPECT_EQ(lines, 2u);
     std::ifstream in(victim);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
 
-    Fixture full;  // a write that fails is noticed, not silently lost
-    if (std::filesystem::exists("/dev/full")) {
-        DesktopServices s{"/dev/full", full.dir.path() / "remote.json"};
+    // A folder at the name: no events, and one line for it.
+    std::filesystem::create_directories(f.dir.path() / "folder" / "analytics.jsonl");
+    {
+        DesktopServices s{f.dir.path() / "folder" / "analytics.jsonl",
+                          f.dir.path() / "remote.json"};
         s.LogEvent("a", {});
-        EXPECT_EQ(log.Count("Analytics: cannot write"), 2u);
+        s.LogEvent("b", {});
+    }
+    EXPECT_EQ(log.Count("Analytics: cannot write"), 1u);
+
+    // A write that fails (here: past the file size this process may write, as on a full disk)
+    // is noticed once, not silently lost.
+    {
+        DesktopServices s{f.dir.path() / "full.jsonl", f.dir.path() / "remote.json"};
+        s.LogEvent("a", {});
+        rlimit before{};
+        ::getrlimit(RLIMIT_FSIZE, &before);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = before;
+        small.rlim_cur = std::filesystem::file_size(f.dir.path() / "full.jsonl") + 8;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        s.LogEvent("b", {});
+        s.LogEvent("c", {});
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_EQ(log.Count("Analytics: cannot write '" + (f.dir.path() / "full.jsonl").string()),
+                  1u);
+        std::ifstream written(f.dir.path() / "full.jsonl");
+        std::vector<std::string> kept;
+        for (std::string line; std::getline(written, line);)
+            kept.push_back(line);
+        ASSERT_EQ(kept.size(), 1u);  // the line cut short was taken back
+        EXPECT_FALSE(nlohmann::json::parse(kept[0], nullptr, false).is_discarded());
     }
 }
 
