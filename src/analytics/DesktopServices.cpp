@@ -94,7 +94,14 @@ void DesktopServices::Append(const char* service, const std::string& event,
         const ssize_t n = ::write(eventsFd_, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            EventsFailed(std::strerror(n < 0 ? errno : EIO));
+            const int err = n < 0 ? errno : EIO;
+            // A line cut short by a full disk is taken back, so the log holds whole lines.
+            if (done > 0) {
+                struct stat st {};
+                if (::fstat(eventsFd_, &st) == 0)
+                    (void)::ftruncate(eventsFd_, st.st_size - static_cast<off_t>(done));
+            }
+            EventsFailed(std::strerror(err));
             return;
         }
         done += static_cast<std::size_t>(n);
@@ -103,8 +110,11 @@ void DesktopServices::Append(const char* service, const std::string& event,
 
 bool DesktopServices::OpenEvents() {
     // O_NONBLOCK: a FIFO planted at the name must not hang the game.
-    eventsFd_ = ::open(eventsPath_.c_str(),
-                       O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    constexpr int kFlags = O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    eventsFd_ = ::open(eventsPath_.c_str(), kFlags, 0644);
+    // A link planted at the name is replaced by a file of our own, never written through.
+    if (eventsFd_ < 0 && errno == ELOOP && ::unlink(eventsPath_.c_str()) == 0)
+        eventsFd_ = ::open(eventsPath_.c_str(), kFlags | O_EXCL, 0644);
     if (eventsFd_ < 0) {
         EventsFailed(std::strerror(errno));
         return false;
@@ -197,6 +207,15 @@ void DesktopServices::FetchAsync(std::chrono::seconds cacheExpiration,
             // Nothing may escape the worker: that would end the game.
             why = e.what();
         }
+        if (!values && why == "missing") {
+            // No file is the normal desktop case: nothing is set remotely. Like a phone whose
+            // fetch no server answers, the fetch stays pending, so the game starts with the
+            // defaults after its usual wait and nothing reads like an error.
+            const std::string line =
+                "Remote config: no file at '" + remotePath_.string() + "'; the defaults apply";
+            engine::MainThreadQueue::Post([line] { engine::Debug::Log(line); });
+            return;
+        }
         {
             std::lock_guard lock(mutex_);
             if (values) {
@@ -210,11 +229,8 @@ void DesktopServices::FetchAsync(std::chrono::seconds cacheExpiration,
             }
         }
         if (!values) {
-            // No file is the normal desktop case: nothing is set remotely.
             const std::string line =
-                why == "missing"
-                    ? "Remote config: no file at '" + remotePath_.string() + "'; the defaults apply"
-                    : "Remote config: cannot read '" + remotePath_.string() + "' (" + why + ")";
+                "Remote config: cannot read '" + remotePath_.string() + "' (" + why + ")";
             engine::MainThreadQueue::Post([line] { engine::Debug::Log(line); });
         }
         done(values ? FetchOutcome::Completed : FetchOutcome::Faulted);

@@ -11,7 +11,9 @@
 namespace content {
 namespace {
 
-// The music's stored level: silent until the start-up fade brings it in.
+// The stored levels: both silent, so that nothing is heard before the audio manager's first
+// frame; the save's sound setting then sets the master and the start-up fade brings the music in.
+constexpr float kStoredMasterVolumeDb = -80.0f;
 constexpr float kStoredMusicVolumeDb = -80.0f;
 
 engine::AudioSource* Source(engine::Node* parent, const char* name, engine::AudioClipRef clip,
@@ -30,6 +32,7 @@ void BuildAudioVibManagers(engine::Node* audioVib) {
     const engine::AudioMixerGroup effects = mixer->AddGroup("Effects", mixer->master());
     mixer->ExposeParameter(AudioManager::kMasterVolume, mixer->master());
     mixer->ExposeParameter(AudioManager::kMusicVolume, music);
+    mixer->SetFloat(AudioManager::kMasterVolume, kStoredMasterVolumeDb);
     mixer->SetFloat(AudioManager::kMusicVolume, kStoredMusicVolumeDb);
 
     const SoundBank& bank = SoundBank::Get();

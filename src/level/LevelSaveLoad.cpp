@@ -50,6 +50,21 @@ void WireSwitch(SwitchController& sw, const LevelObjectInfo& record,
     sw.object3rotateAngles = record.object3rotAngles;
 }
 
+// Seeds for trees, rocks and grass of a section that brings none: spread over the level number
+// and the section's place by an integer mix, so neighbouring sections look unrelated.
+std::vector<std::int32_t> DerivedSeeds(std::int32_t levelNum, std::int32_t section) {
+    std::vector<std::int32_t> seeds;
+    for (std::uint32_t kind = 0; kind < 3; ++kind) {
+        std::uint32_t h = static_cast<std::uint32_t>(levelNum) * 0x9E3779B1u ^
+                          static_cast<std::uint32_t>(section) * 0x85EBCA77u ^ kind * 0xC2B2AE3Du;
+        h ^= h >> 16;
+        h *= 0x7FEB352Du;
+        h ^= h >> 15;
+        seeds.push_back(static_cast<std::int32_t>(h & 0x7FFFFFFFu));
+    }
+    return seeds;
+}
+
 // Up to 1.2 seconds, spread by where the gull stands.
 float SeagullDelay(glm::vec3 p) {
     const float h = std::sin(p.x * 12.9898f + p.z * 78.233f) * 43758.547f;
@@ -132,6 +147,7 @@ void LevelSaveLoad::BuildLevelObjects(const GameLevel& gameLevel) {
     built.reserve(records.size() + 1);
     built.push_back(GetLevelContainer());
 
+    std::int32_t sectionsSeen = 0;
     for (const LevelObjectInfo& record : records) {
         const engine::Template* tpl = prefabs->GetPrefabByType(record);
         if (!tpl) {
@@ -171,9 +187,14 @@ void LevelSaveLoad::BuildLevelObjects(const GameLevel& gameLevel) {
                     c->coasterPathType = record.coasterPathType;
                 break;
             case LevelObjectType::section:
-                // A section record without a seed keeps the template's seeds.
-                if (auto* c = node->GetComponent<TerrainCreator>(); c && record.terrainSeed)
-                    c->terrainSeed = *record.terrainSeed;
+                if (auto* c = node->GetComponent<TerrainCreator>()) {
+                    // Without seeds of its own every section would grow the same trees; one
+                    // without gets seeds from its level and its place, the same every load.
+                    c->terrainSeed = record.terrainSeed
+                                         ? *record.terrainSeed
+                                         : DerivedSeeds(gameLevel.levelNum, sectionsSeen);
+                }
+                ++sectionsSeen;
                 break;
             case LevelObjectType::topLevelContainer:
                 SetPlayerStartColor(record);

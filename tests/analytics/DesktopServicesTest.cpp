@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -26,13 +29,15 @@ struct Fixture {
 
     Fixture() { engine::MainThreadQueue::Clear(); }
 
-    // Fetches and returns the outcome, with the worker's log lines handed over.
-    Client::FetchOutcome Fetch(std::chrono::seconds expiration = std::chrono::seconds(0)) {
+    // Fetches and returns the outcome (none while the fetch is unanswered), with the worker's
+    // log lines handed over.
+    std::optional<Client::FetchOutcome> Fetch(
+        std::chrono::seconds expiration = std::chrono::seconds(0)) {
         std::optional<Client::FetchOutcome> got;
         services.FetchAsync(expiration, [&](Client::FetchOutcome o) { got = o; });
         services.Drain();
         engine::MainThreadQueue::RunPending();
-        return got.value_or(Client::FetchOutcome::Canceled);
+        return got;
     }
     void Activate() {
         services.ActivateAsync([](bool) {});
@@ -67,7 +72,17 @@ TEST(DesktopServices, EveryEventIsOneJsonLineWithTypedParameters) {
     EXPECT_EQ(lines[2]["params"][0]["value"], "Complete");
 }
 
-TEST(DesktopServices, AMissingOrHostileFileIsAFailedFetchWithOneLine) {
+TEST(DesktopServices, AMissingFileLeavesTheFetchUnansweredWithOneQuietLine) {
+    Fixture f;
+    engine::Debug::Capture log;
+    EXPECT_EQ(f.Fetch(), std::nullopt);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("Remote config: no file at '"), std::string::npos);
+    EXPECT_NE(log.lines()[0].find("the defaults apply"), std::string::npos);
+    EXPECT_EQ(f.services.Info().lastFetchStatus, Client::LastFetchStatus::Pending);
+}
+
+TEST(DesktopServices, AHostileFileIsAFailedFetchWithOneLine) {
     // Deep enough to overflow a recursive parse, small enough to pass the size cap.
     const std::string deep = std::string(30000, '[') + std::string(30000, ']');
     struct Case {
@@ -79,7 +94,6 @@ TEST(DesktopServices, AMissingOrHostileFileIsAFailedFetchWithOneLine) {
         return [content](const std::filesystem::path& p) { std::ofstream(p) << content; };
     };
     const std::vector<Case> cases = {
-        {"missing", [](const std::filesystem::path&) {}, "Remote config: no file at '"},
         {"cut short", text("{\"load_level_array\": "), "Remote config: cannot read '"},
         {"not an object", text("[1, 2]"), "Remote config: cannot read '"},
         {"nested 30k deep", text("{\"k\": " + deep + "}"), "nested deeper than"},
@@ -123,15 +137,50 @@ TEST(DesktopServices, TheEventsFileIsAPlainFileAndAFailedWriteIsNoticedOnce) {
     engine::Debug::Capture log;
     f.services.LogEvent("a", {});
     f.services.LogEvent("b", {});
-    EXPECT_EQ(log.Count("Analytics: cannot write"), 1u);
+    // The planted link is replaced by the events file; what it pointed at is untouched.
+    EXPECT_EQ(log.Count("Analytics: cannot write"), 0u);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(events)));
+    std::ifstream written(events);
+    std::size_t lines = 0;
+    for (std::string line; std::getline(written, line);)
+        ++lines;
+    EXPECT_EQ(lines, 2u);
     std::ifstream in(victim);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
 
-    Fixture full;  // a write that fails is noticed, not silently lost
-    if (std::filesystem::exists("/dev/full")) {
-        DesktopServices s{"/dev/full", full.dir.path() / "remote.json"};
+    // A folder at the name: no events, and one line for it.
+    std::filesystem::create_directories(f.dir.path() / "folder" / "analytics.jsonl");
+    {
+        DesktopServices s{f.dir.path() / "folder" / "analytics.jsonl",
+                          f.dir.path() / "remote.json"};
         s.LogEvent("a", {});
-        EXPECT_EQ(log.Count("Analytics: cannot write"), 2u);
+        s.LogEvent("b", {});
+    }
+    EXPECT_EQ(log.Count("Analytics: cannot write"), 1u);
+
+    // A write that fails (here: past the file size this process may write, as on a full disk)
+    // is noticed once, not silently lost.
+    {
+        DesktopServices s{f.dir.path() / "full.jsonl", f.dir.path() / "remote.json"};
+        s.LogEvent("a", {});
+        rlimit before{};
+        ::getrlimit(RLIMIT_FSIZE, &before);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = before;
+        small.rlim_cur = std::filesystem::file_size(f.dir.path() / "full.jsonl") + 8;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        s.LogEvent("b", {});
+        s.LogEvent("c", {});
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_EQ(log.Count("Analytics: cannot write '" + (f.dir.path() / "full.jsonl").string()),
+                  1u);
+        std::ifstream written(f.dir.path() / "full.jsonl");
+        std::vector<std::string> kept;
+        for (std::string line; std::getline(written, line);)
+            kept.push_back(line);
+        ASSERT_EQ(kept.size(), 1u);  // the line cut short was taken back
+        EXPECT_FALSE(nlohmann::json::parse(kept[0], nullptr, false).is_discarded());
     }
 }
 

@@ -245,6 +245,34 @@ TEST(LevelSaveLoad, SettingsAreInPlaceBeforeTheNewComponentsFirstFrame) {
     EXPECT_EQ(seen->seenAtStart, (std::vector<std::int32_t>{4, 5, 6}));
 }
 
+// A section that brings no seeds gets its own from the level and its place: sections and
+// levels differ, loads of the same level agree, and recorded seeds always win.
+TEST(LevelSaveLoad, SectionsWithoutSeedsEachGetTheirOwnTheSameEveryLoad) {
+    auto seedsOf = [](std::int32_t levelNum, bool recordFirst) {
+        GameLevel level = SmallLevel("Level" + std::to_string(levelNum));
+        level.levelNum = levelNum;
+        level.levelObjectList.push_back(Record(LevelObjectType::section, 1, "Section1"));
+        if (recordFirst) level.levelObjectList[1].terrainSeed = std::vector<std::int32_t>{4, 5, 6};
+        LevelScene s;
+        s.loader->loadGameLevels0 = {Share(level)};
+        EXPECT_TRUE(s.LoadInFrame(1));
+        s.Frames(1);
+        std::vector<std::vector<std::int32_t>> out;
+        for (const char* name : {"Section0", "Section1"})
+            out.push_back(
+                s.TopLevel()->FindChild(name)->GetComponent<TerrainCreator>()->terrainSeed);
+        return out;
+    };
+    const auto a = seedsOf(3, false);
+    EXPECT_NE(a[0], a[1]);
+    EXPECT_NE(a[0], (std::vector<std::int32_t>{0, 0, 0}));
+    EXPECT_EQ(a, seedsOf(3, false));
+    EXPECT_NE(a[0], seedsOf(4, false)[0]);
+    const auto recorded = seedsOf(3, true);
+    EXPECT_EQ(recorded[0], (std::vector<std::int32_t>{4, 5, 6}));
+    EXPECT_EQ(recorded[1], a[1]);
+}
+
 TEST(LevelOrders, ABrokenAssetLeavesItsSlotEmptyAndTheLevelAbsent) {
     const auto dir = std::filesystem::temp_directory_path() / "parcelhop-orders-test";
     std::filesystem::remove_all(dir);

@@ -235,6 +235,9 @@ TEST(AudioPlay, EachActionOfTheStreetLevelIsHeardAtItsMomentOverTheMusic) {
     EXPECT_EQ(haptics.count("warning"), 0u);
     EXPECT_EQ(haptics.count("soft impact"), 0u);
     EXPECT_GE(haptics.at("selection tick"), 5 + 5 + 3);
+    // The state file counts them too, without the verbose log.
+    EXPECT_EQ(r.run.state["haptics"]["selection tick"], haptics.at("selection tick"));
+    EXPECT_EQ(r.run.state["haptics"]["warning"], 0);
     ExpectRideTicks(r);
 }
 
@@ -254,6 +257,36 @@ TEST(AudioPlay, TheShippedFirstLevelsSolutionIsHeardAsPlayed) {
     EXPECT_EQ(sounds["levelPassed"], 1);
     ExpectHeardAsPlayed(r);
     ExpectRideTicks(r);
+}
+
+TEST(AudioPlay, TheShopsButtonsPurchaseAndRefusalAreHeardAndFelt) {
+    TempDir dir;
+    engine::Application::SetPersistentDataPath(dir.path().string());
+    {
+        engine::Scene scene;
+        auto* v = scene.CreateNode("GameValues")->AddComponent<GameValues>();
+        v->savedLevelNumber = 2;
+        v->levSecProgress = 21;
+        v->tutorialEventSent = true;
+        v->playerCoins = 100;  // one hat's worth
+        LoadSaveGame::SaveGameData(*v);
+        LoadSaveGame::WaitForWrites();
+    }
+    const AudioRun r =
+        Play(dir.path(), "--seconds 11 --levels '" PARCELHOP_SOURCE_DIR "/tests/data/levels'",
+             "6.0 tap Skins\n"
+             "6.5 tap headphonesRedBlack\n"
+             "8.0 tap top\n"
+             "8.5 tap headphonesRedBlack\n"
+             "9.0 tap Close\n");
+    ASSERT_EQ(r.run.exitCode, 0) << r.run.log;
+    auto sounds = Counts(r.sounds);
+    EXPECT_EQ(sounds["purchase"], 1) << r.run.log;
+    EXPECT_EQ(sounds["error"], 1) << "the second hat is beyond the coins left";
+    EXPECT_EQ(sounds["buttonPress"], 2) << "the Skins button and choosing the hat owned";
+    EXPECT_EQ(sounds["buttonClose"], 1);
+    EXPECT_EQ(Counts(r.haptics)["soft impact"], 1) << "the refusal's medium pulse";
+    ExpectHeardAsPlayed(r);
 }
 
 TEST(AudioPlay, WithSoundAndVibrationOffInTheSaveTheLevelIsSilentAndStill) {
@@ -282,6 +315,8 @@ TEST(AudioPlay, WithSoundAndVibrationOffInTheSaveTheLevelIsSilentAndStill) {
     EXPECT_NEAR(r.run.state["audio"]["musicTime"].get<double>(),
                 std::fmod(25.5 - 0.5, content::SoundBank::Get().music->length()), 0.05);
     EXPECT_TRUE(r.haptics.empty()) << r.run.log;
+    EXPECT_EQ(r.run.state["haptics"], nlohmann::json::parse(R"({"selection tick": 0,
+        "soft impact": 0, "warning": 0, "success": 0})"));
 }
 
 TEST(AudioPlay, ThePauseMenusMusicSwitchSilencesAtOnceAndFadesBackInOverHalfASecond) {

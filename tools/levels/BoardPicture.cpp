@@ -23,6 +23,7 @@ struct Rgb {
 
 constexpr Rgb kBackground{38, 44, 58};
 constexpr Rgb kPath{236, 226, 200};
+constexpr Rgb kPiece{246, 196, 120};
 constexpr Rgb kGrass{120, 186, 96};
 constexpr Rgb kWater{64, 196, 204};
 constexpr Rgb kTrack{150, 150, 160};
@@ -130,11 +131,27 @@ bool DrawBoardPicture(const std::filesystem::path& asset, const std::filesystem:
     }
     Canvas canvas(minX, maxX, minZ, maxZ);
     using T = LevelObjectType;
+    // Tiles that switches move or turn are drawn in their own tint: every record under a node
+    // that a switch names.
+    std::vector<bool> moving(list.size() + 1, false);
+    for (const auto& r : list)
+        if (r.levelObjectType == T::interactiveSwitch)
+            for (const auto* refs : {&r.switchMoveReferences, &r.switchRotReferences})
+                for (const std::int32_t ref : *refs)
+                    if (ref > 0 && static_cast<std::size_t>(ref) <= list.size())
+                        moving[static_cast<std::size_t>(ref)] = true;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::int32_t parent = list[i].parentReferenceID;
+        if (parent > 0 && static_cast<std::size_t>(parent) <= list.size() &&
+            moving[static_cast<std::size_t>(parent)])
+            moving[i + 1] = true;
+    }
     // Ground first, then what stands on it.
-    for (const auto& r : list) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const LevelObjectInfo& r = list[i];
         switch (r.levelObjectType) {
             case T::walkTile:
-                canvas.Square(r.position, 0.92f, kPath);
+                canvas.Square(r.position, 0.92f, moving[i + 1] ? kPiece : kPath);
                 break;
             case T::grassTile:
                 canvas.Square(r.position, 0.96f, kGrass);

@@ -285,12 +285,6 @@ RunOutcome LiveGame::RunUntilStanding(double notBefore, double maxSecondsAfter) 
     return out;
 }
 
-RunOutcome GameRun::Play(const std::vector<Swipe>& swipes, double maxSecondsAfter) const {
-    LiveGame game(levelsDir_, dataDir_, level_);
-    if (!swipes.empty()) game.Script(swipes);
-    return game.RunUntilStanding(swipes.empty() ? 0.0 : swipes.back().time, maxSecondsAfter);
-}
-
 LevelFacts GameRun::Inspect() const {
     FreshDataFolder(dataDir_);
     engine::HeadlessBackend backend({.fixedStep = kDt});

@@ -9,7 +9,7 @@
 
 #include <glm/glm.hpp>
 
-// One run of the real game, headless and from a fresh start, with a scripted list of swipes:
+// The real game, headless and from a fresh start, driven by scripted swipes:
 // the same scene, backend and input script as `parcelhop --headless --input`.
 
 namespace engine {
@@ -96,9 +96,6 @@ class GameRun {
     /// folder (save file).
     GameRun(std::filesystem::path levelsDir, std::filesystem::path dataDir, std::int32_t level);
 
-    /// Plays the swipes from a fresh start and reports the board once the courier stands after
-    /// the last one (with none: once the level is ready to play).
-    RunOutcome Play(const std::vector<Swipe>& swipes, double maxSecondsAfter = 40.0) const;
     /// Loads the level and reads what the rules need.
     LevelFacts Inspect() const;
 

@@ -27,7 +27,8 @@ int Usage() {
                  "       parcelhop-levels check [--solutions DIR] [--max-states N] ASSET...\n"
                  "       parcelhop-levels show ASSET [-o PNG]\n"
                  "       parcelhop-levels playthrough [--levels DIR] [--solutions DIR] -o SCRIPT\n"
-                 "An ASSET of check may be an orders.json: every level it names is checked.\n");
+                 "An ASSET of check may be an orders.json: every level it names is checked.\n"
+                 "PARCELHOP_LEVELS_TRACE=1 makes check print every board state it reaches.\n");
     return 2;
 }
 

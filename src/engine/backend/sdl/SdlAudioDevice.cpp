@@ -59,10 +59,14 @@ bool SdlAudioDevice::OpenNow(const Settings& settings) {
     channels_ = have.channels;
     framesMixed_ = 0;
     device_ = device;
+    SDL_PauseAudioDevice(device, 0);
     const char* driver = SDL_GetCurrentAudioDriver();
     if (driver && std::string(driver) == "dummy")
         Debug::Log("Audio: the dummy sound driver plays nothing; the game runs silent");
-    SDL_PauseAudioDevice(device, 0);
+    else
+        Debug::Log("Audio: " + std::string(driver ? driver : "sound device") + " at " +
+                   std::to_string(have.freq) + " Hz, " + std::to_string(int(have.channels)) +
+                   (have.channels == 1 ? " channel" : " channels"));
     return true;
 }
 

@@ -78,9 +78,13 @@ TEST(SdlAudioDevice, PlaysTheMixersThroughTheDeviceCallback) {
     float v = 0.0f;
     while (in.read(reinterpret_cast<char*>(&v), sizeof v))
         samples.push_back(v);
-    ASSERT_GE(samples.size(), 4096u);
-    EXPECT_LT(samples[0], 0.01f) << "a clip opening at full level glides in";
-    EXPECT_FLOAT_EQ(samples[1001], 0.25f);
+    // SDL may write a silent buffer or two before the device is unpaused; the mix follows.
+    std::size_t first = 0;
+    while (first < samples.size() && samples[first] == 0.0f)
+        ++first;
+    ASSERT_GE(samples.size(), first + 2048u);
+    EXPECT_LT(samples[first], 0.01f) << "a clip opening at full level glides in";
+    EXPECT_FLOAT_EQ(samples[first + 1001], 0.25f);
     std::remove(file.c_str());
 }
 
