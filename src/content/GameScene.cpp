@@ -53,6 +53,8 @@ void BuildMainCamera(engine::Scene& scene) {
     auto* manager = camera->AddComponent<CameraManager>();
     manager->followPlayer = true;
     manager->camOffset = kOffset;
+    // Three columns to either side still show him whole; only a wider walk moves the camera.
+    manager->maxColumnDistance = 3.0f;
     // Water tiles show inside this window around the camera: a little wider than the portrait
     // view across, and from just ahead of the camera to past the far edge of the board on screen.
     manager->renderXBounds = {-13.0f, 13.0f};
