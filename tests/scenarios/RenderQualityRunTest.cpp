@@ -26,8 +26,8 @@ WindowRun RunWindow(const std::string& settings, const std::string& args) {
     TempDir dir;
     if (!settings.empty()) std::ofstream(dir.path() / "settings.json") << settings;
     const auto out = dir.path() / "out.txt";
-    // Leak checks stay off for the window run, as for the window start tests: Mesa's software
-    // driver leaks a few bytes from a library it has unloaded by exit.
+    // Leak checks stay off for the windowed game under AddressSanitizer: Mesa leaks a few bytes
+    // from a library it has unloaded by exit (the headless runs check the game's own).
     const std::string cmd =
         std::string(
             "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '") +
