@@ -103,7 +103,7 @@ Tokens Split(const std::string& text) {
 }
 
 // What one script line asks for, checked.
-struct Spec {
+struct Action {
     enum class Kind { Swipe, Touch, Drag, Tap, Key } kind = Kind::Tap;
     int device = 0;  // finger, or InputScript::kFingers for the mouse
     Key key = Key::Up;
@@ -124,10 +124,10 @@ std::optional<int> ParseDevice(const std::string& text) {
     return std::nullopt;
 }
 
-std::optional<Spec> ParseSpec(const std::string& action, const std::string& argument,
-                              std::string& why) {
+std::optional<Action> ParseAction(const std::string& action, const std::string& argument,
+                                  std::string& why) {
     const Tokens t = Split(argument);
-    Spec s;
+    Action s;
     auto frames = [&](std::size_t& i) -> bool {
         if (i + 1 >= t.size()) return false;
         const auto n = Number(t[i + 1]);
@@ -139,7 +139,7 @@ std::optional<Spec> ParseSpec(const std::string& action, const std::string& argu
     if (action == "key") {
         const auto k = KeyByName(argument);
         if (!k) return why = "key needs up, down, left, right or escape", std::nullopt;
-        s.kind = Spec::Kind::Key;
+        s.kind = Action::Kind::Key;
         s.key = *k;
         return s;
     }
@@ -149,7 +149,7 @@ std::optional<Spec> ParseSpec(const std::string& action, const std::string& argu
         return s;
     }
     if (action == "swipe") {
-        s.kind = Spec::Kind::Swipe;
+        s.kind = Action::Kind::Swipe;
         s.frames = kSwipeMoveFrames;
         if (t.empty()) return why = "swipe needs a direction", std::nullopt;
         if (const auto d = SwipeDirection(t[0])) {
@@ -187,7 +187,7 @@ std::optional<Spec> ParseSpec(const std::string& action, const std::string& argu
         return s;
     }
     if (action == "touch") {
-        s.kind = Spec::Kind::Touch;
+        s.kind = Action::Kind::Touch;
         const auto device = t.empty() ? std::nullopt : ParseDevice(t[0]);
         if (!device) return why = "touch needs a finger 0-9 or mouse", std::nullopt;
         s.device = *device;
@@ -202,7 +202,7 @@ std::optional<Spec> ParseSpec(const std::string& action, const std::string& argu
         return s;
     }
     if (action == "drag") {
-        s.kind = Spec::Kind::Drag;
+        s.kind = Action::Kind::Drag;
         s.frames = kDragMoveFrames;
         const auto device = t.empty() ? std::nullopt : ParseDevice(t[0]);
         if (!device) return why = "drag needs a finger 0-9 or mouse", std::nullopt;
@@ -254,7 +254,7 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
         while (!e.argument.empty() && std::isspace(static_cast<unsigned char>(e.argument.back())))
             e.argument.pop_back();
         std::string why;
-        if (!ParseSpec(e.action, e.argument, why)) return fail(why);
+        if (!ParseAction(e.action, e.argument, why)) return fail(why);
         script.events_.push_back(std::move(e));
     }
     std::stable_sort(script.events_.begin(), script.events_.end(),
@@ -275,8 +275,8 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
 
 void InputScript::Begin(const Event& e, glm::vec2 screenSize, const TapResolver& resolveTap) {
     std::string why;
-    const std::optional<Spec> spec = ParseSpec(e.action, e.argument, why);
-    if (!spec) return;  // refused at parse time
+    const std::optional<Action> action = ParseAction(e.action, e.argument, why);
+    if (!action) return;  // refused at parse time
     auto resolve = [&](const Point& p) -> std::optional<glm::vec2> {
         const auto at = p.Resolve(screenSize, resolveTap);
         if (!at)
@@ -284,59 +284,60 @@ void InputScript::Begin(const Event& e, glm::vec2 screenSize, const TapResolver&
                        ": no active UI element named '" + p.name + "'");
         return at;
     };
-    std::deque<Step>& queue = devices_[std::size_t(spec->device)].steps;
+    std::deque<Step>& queue = devices_[std::size_t(action->device)].steps;
     auto push = [&](StepKind kind, std::optional<glm::vec2> at) {
         queue.push_back(Step{kind, at, e.line});
     };
-    switch (spec->kind) {
-        case Spec::Kind::Key:
-            Input::PressKey(spec->key);
+    switch (action->kind) {
+        case Action::Kind::Key:
+            Input::PressKey(action->key);
             return;
-        case Spec::Kind::Tap: {
-            std::optional<glm::vec2> at = resolveTap ? resolveTap(spec->name) : std::nullopt;
+        case Action::Kind::Tap: {
+            std::optional<glm::vec2> at = resolveTap ? resolveTap(action->name) : std::nullopt;
             if (!at) {
-                Debug::Log("Input script: no active UI element named '" + spec->name + "' to tap");
+                Debug::Log("Input script: no active UI element named '" + action->name +
+                           "' to tap");
                 return;
             }
             push(StepKind::Down, *at);
             push(StepKind::Up, *at);
             return;
         }
-        case Spec::Kind::Swipe: {
+        case Action::Kind::Swipe: {
             glm::vec2 start = screenSize * 0.5f;
-            if (spec->from) {
-                const auto at = resolve(*spec->from);
+            if (action->from) {
+                const auto at = resolve(*action->from);
                 if (!at) return;
                 start = *at;
             }
-            glm::vec2 move = spec->move;
-            if (!spec->moveIsVector) move *= kSwipeDistance;
-            if (spec->length) move = glm::normalize(move) * *spec->length;
+            glm::vec2 move = action->move;
+            if (!action->moveIsVector) move *= kSwipeDistance;
+            if (action->length) move = glm::normalize(move) * *action->length;
             push(StepKind::Down, start);
-            for (int i = 1; i <= spec->frames; ++i)
-                push(StepKind::Move, start + move * (float(i) / float(spec->frames)));
+            for (int i = 1; i <= action->frames; ++i)
+                push(StepKind::Move, start + move * (float(i) / float(action->frames)));
             push(StepKind::Up, std::nullopt);
             return;
         }
-        case Spec::Kind::Drag: {
-            const auto a = resolve(*spec->from);
-            const auto b = a ? resolve(*spec->to) : std::nullopt;
+        case Action::Kind::Drag: {
+            const auto a = resolve(*action->from);
+            const auto b = a ? resolve(*action->to) : std::nullopt;
             if (!b) return;
             push(StepKind::Down, *a);
-            for (int i = 1; i <= spec->frames; ++i)
-                push(StepKind::Move, glm::mix(*a, *b, float(i) / float(spec->frames)));
+            for (int i = 1; i <= action->frames; ++i)
+                push(StepKind::Move, glm::mix(*a, *b, float(i) / float(action->frames)));
             push(StepKind::Up, std::nullopt);
             return;
         }
-        case Spec::Kind::Touch: {
+        case Action::Kind::Touch: {
             std::optional<glm::vec2> at;
-            if (spec->from) {
-                at = resolve(*spec->from);
+            if (action->from) {
+                at = resolve(*action->from);
                 if (!at) return;
             }
-            const StepKind kind = spec->touchStep == "down"   ? StepKind::Down
-                                  : spec->touchStep == "move" ? StepKind::Move
-                                                              : StepKind::Up;
+            const StepKind kind = action->touchStep == "down"   ? StepKind::Down
+                                  : action->touchStep == "move" ? StepKind::Move
+                                                                : StepKind::Up;
             push(kind, at);
             return;
         }
