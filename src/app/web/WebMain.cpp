@@ -43,9 +43,11 @@ struct WebGame {
 WebGame* game = nullptr;
 
 // Tells the page that the game stopped by itself (--seconds, --frames).
+// clang-format off
 EM_JS(void, ParcelhopFinished, (), {
     if (Module.onGameFinished) Module.onGameFinished();
 });
+// clang-format on
 
 }  // namespace
 
@@ -56,6 +58,15 @@ EMSCRIPTEN_KEEPALIVE const char* parcelhop_state_json() {
     if (!game) return "";
     game->stateText = StateSnapshot(game->scene);
     return game->stateText.c_str();
+}
+
+/// Frames run and the milliseconds they took, as JSON, for the page's measurements.
+EMSCRIPTEN_KEEPALIVE const char* parcelhop_frame_stats_json() {
+    static std::string text;
+    const engine::WebFrameStats& s = engine::webFrameStats();
+    text = "{\"frames\":" + std::to_string(s.frames) + ",\"totalMs\":" + std::to_string(s.totalMs) +
+           ",\"worstMs\":" + std::to_string(s.worstMs) + "}";
+    return text.c_str();
 }
 
 /// Whether the game stopped by itself (a run with --seconds or --frames that reached its end).

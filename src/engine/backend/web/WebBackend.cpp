@@ -22,11 +22,12 @@ constexpr int kMaxDrawingBuffer = 4096;
 
 // The canvas's place on the page in CSS pixels, and the safe area's insets (the notch, the
 // home bar) that the page's style exposes as --safe-top and friends.
+// clang-format off
 EM_JS(void, ParcelhopCanvasRect, (const char* selector, double* out), {
     const canvas = document.querySelector(UTF8ToString(selector));
     const r = canvas ? canvas.getBoundingClientRect() : {left : 0, top : 0, width : 1, height : 1};
     const style = getComputedStyle(document.documentElement);
-    const inset = (name) = > parseFloat(style.getPropertyValue(name)) || 0;
+    const inset = (name) => parseFloat(style.getPropertyValue(name)) || 0;
     const values = [
         r.left, r.top, r.width, r.height, inset("--safe-top"), inset("--safe-right"),
         inset("--safe-bottom"), inset("--safe-left")
@@ -34,8 +35,10 @@ EM_JS(void, ParcelhopCanvasRect, (const char* selector, double* out), {
     for (let i = 0; i < values.length; ++i)
         HEAPF64[(out >> 3) + i] = values[i];
 });
+// clang-format on
 
 // WebGL hides the real renderer's name unless the page asks for it.
+// clang-format off
 EM_JS(int, ParcelhopUnmaskedRenderer, (char* out, int size), {
     const gl = GL.currentContext ? GL.currentContext.GLctx : null;
     const ext = gl ? gl.getExtension("WEBGL_debug_renderer_info") : null;
@@ -43,6 +46,7 @@ EM_JS(int, ParcelhopUnmaskedRenderer, (char* out, int size), {
     stringToUTF8(name, out, size);
     return name.length;
 });
+// clang-format on
 
 // Multisampling costs a software rasteriser more than it gives.
 bool IsSoftwareRenderer(std::string name) {

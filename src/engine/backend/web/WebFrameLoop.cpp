@@ -1,5 +1,7 @@
 #include "engine/backend/web/WebFrameLoop.h"
 
+#include <algorithm>
+
 #include <emscripten.h>
 
 #include "engine/backend/Backend.h"
@@ -17,6 +19,8 @@ struct Loop {
     bool done = false;
 };
 
+WebFrameStats stats;
+
 void Frame(void* arg) {
     Loop& loop = *static_cast<Loop*>(arg);
     if (loop.done) return;
@@ -26,10 +30,19 @@ void Frame(void* arg) {
         if (loop.finished) loop.finished();
         return;
     }
+    const double start = emscripten_get_now();
     loop.scene->RunFrame(loop.backend->FrameSeconds(), [&] { loop.backend->Present(*loop.scene); });
+    const double ms = emscripten_get_now() - start;
+    ++stats.frames;
+    stats.totalMs += ms;
+    stats.worstMs = std::max(stats.worstMs, ms);
 }
 
 }  // namespace
+
+const WebFrameStats& webFrameStats() {
+    return stats;
+}
 
 void RunWebFrameLoop(Scene& scene, Backend& backend, std::function<bool()> keepGoing,
                      std::function<void()> finished) {

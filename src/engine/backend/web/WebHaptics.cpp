@@ -9,7 +9,9 @@ namespace engine {
 
 namespace {
 
-EM_JS(int, ParcelhopCanVibrate, (), { return typeof navigator.vibrate == = "function" ? 1 : 0; });
+// clang-format off
+EM_JS(int, ParcelhopCanVibrate, (), { return typeof navigator.vibrate === "function" ? 1 : 0; });
+// clang-format on
 
 }  // namespace
 
