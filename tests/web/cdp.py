@@ -84,6 +84,7 @@ class Chromium:
             ["chromium", "--headless", "--no-sandbox", "--use-angle=swiftshader",
              "--enable-unsafe-swiftshader", "--no-first-run", "--no-default-browser-check",
              "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
+             "--disable-gpu-vsync", "--disable-frame-rate-limit",
              f"--window-size={width},{height}", f"--remote-debugging-port={self.port}",
              f"--user-data-dir={self.profile.name}", "about:blank"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -73,6 +73,8 @@ def main():
         first_frame = time.time() - t0
         print(f"first frame after {first_frame:.2f} s (warm cache)")
         check(first is not None and first_frame < 2.0, "first frame under 2 s", failures)
+        start_frames = browser.evaluate("parcelhopFrameStats()")["frames"] if first else 0
+        start_wall = time.time()
 
         done = browser.wait_for(
             f"(() => {{ const s = {state}; return s && s.levelNumber === 2 && "
@@ -84,10 +86,14 @@ def main():
             check(done["gameValues"]["playerCoins"] == 30,
                   f"the reward is paid (coins {done['gameValues']['playerCoins']})", failures)
         stats = browser.evaluate("parcelhopFrameStats()")
-        if stats and stats["frames"]:
-            print(f"frame work: {stats['totalMs'] / stats['frames']:.2f} ms mean, "
-                  f"{stats['worstMs']:.1f} ms worst over {stats['frames']} frames "
-                  "(SwiftShader WebGL 2)")
+        if stats and stats["frames"] > start_frames:
+            frames = stats["frames"] - start_frames
+            wall = time.time() - start_wall
+            # The frame's own work returns before the GPU (here SwiftShader, on the CPU) has
+            # drawn it; frames per wall second is the honest rate.
+            print(f"level 1 in the browser: {frames} frames in {wall:.1f} s, "
+                  f"{1000 * wall / frames:.1f} ms a frame; the frame's own work "
+                  f"{stats['totalMs'] / stats['frames']:.2f} ms mean (software WebGL 2)")
         check(bool(browser.evaluate("parcelhopPersist()", await_promise=True)),
               "the save folder is stored in IndexedDB", failures)
 
