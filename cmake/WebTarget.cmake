@@ -11,9 +11,9 @@ add_executable(parcelhop ${WEB_APP_SOURCES})
 target_link_libraries(parcelhop PRIVATE parcelhop_game parcelhop_backend_web parcelhop_warnings)
 set(PARCELHOP_WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 target_link_options(parcelhop PRIVATE
-  -pthread "SHELL:-s PTHREAD_POOL_SIZE=6"
+  -pthread "SHELL:-s PTHREAD_POOL_SIZE=10"
   "SHELL:-s USE_WEBGL2=1" "SHELL:-s MIN_WEBGL_VERSION=2" "SHELL:-s MAX_WEBGL_VERSION=2"
-  "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s INITIAL_MEMORY=134217728"
+  "SHELL:-s ALLOW_MEMORY_GROWTH=0" "SHELL:-s INITIAL_MEMORY=268435456"
   "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','callMain','UTF8ToString']"
   "SHELL:-s INVOKE_RUN=0" "SHELL:-s EXIT_RUNTIME=0"
   "SHELL:-s ENVIRONMENT=web,worker"

@@ -17,6 +17,7 @@
 #include "content/SoundBank.h"
 #include "engine/backend/ScriptedBackend.h"
 #include "engine/backend/headless/InputScript.h"
+#include "engine/backend/web/WebAudioOutput.h"
 #include "engine/backend/web/WebBackend.h"
 #include "engine/backend/web/WebFrameLoop.h"
 #include "engine/backend/web/WebHaptics.h"
@@ -34,6 +35,7 @@ struct WebGame {
     CommandLine commandLine;
     std::shared_ptr<DesktopServices> services;
     engine::WebBackend window;
+    engine::WebAudioOutput audio;
     std::optional<engine::ScriptedBackend> scripted;
     engine::Scene scene;
     std::string stateText;
@@ -89,7 +91,8 @@ int main(int argc, char** argv) {
     }
     engine::Debug::SetStream(stdout);  // the browser's console
     engine::Debug::SetVerbose(cl->verbose);
-    content::SoundBank::UseSilence();
+    // The sounds are synthesised on workers while the page sets up.
+    content::SoundBank::Prefetch();
     if (!UseDataFolder(*cl)) return 2;
 
     game = new WebGame{};
@@ -98,6 +101,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "parcelhop: this browser cannot draw the game (no WebGL 2)\n");
         return 1;
     }
+    game->audio.Open();
     game->services = InstallServices(game->commandLine);
     engine::Haptics::Install(engine::WebHaptics::Create());
 
@@ -125,6 +129,7 @@ int main(int argc, char** argv) {
     engine::RunWebFrameLoop(
         game->scene, frames,
         [] {
+            game->audio.Pump();
             const CommandLine& c = game->commandLine;
             if (c.frames && engine::Time::frameCount() >= *c.frames) return false;
             if (c.seconds && engine::Time::timeAsDouble() >= *c.seconds) return false;
