@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <map>
 
@@ -77,10 +79,24 @@ bool ReadArray(const json& v, std::vector<T>& out, ReadOne readOne) {
     return true;
 }
 
+// The shortest text that reads back as f, into buf; returns its end.
+char* ShortestText(float f, char (&buf)[32]) {
+#if defined(__cpp_lib_to_chars)
+    return std::to_chars(buf, buf + sizeof buf, f).ptr;
+#else
+    // An older standard library (the browser's) writes no floating point with to_chars.
+    for (int digits = 1; digits < 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(f));
+        if (std::strtof(buf, nullptr) == f) break;
+    }
+    if (std::strtof(buf, nullptr) != f) std::snprintf(buf, sizeof buf, "%.9g", double(f));
+    return buf + std::strlen(buf);
+#endif
+}
+
 std::string Number(float f) {
     char buf[32];
-    const auto res = std::to_chars(buf, buf + sizeof buf, f);
-    return std::string(buf, res.ptr);
+    return std::string(buf, ShortestText(f, buf));
 }
 
 // Reads one record, keeping the first fault in `why`.
@@ -276,8 +292,7 @@ void LogFault(const std::string& fileLabel, const std::string& where, const std:
 // Shortest text that reads back as the same float, so written assets stay readable.
 double Tidy(float f) {
     char buf[32];
-    const auto res = std::to_chars(buf, buf + sizeof buf, f);
-    *res.ptr = '\0';
+    *ShortestText(f, buf) = '\0';
     return std::strtod(buf, nullptr);
 }
 

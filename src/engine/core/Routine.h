@@ -1,11 +1,10 @@
 #pragma once
 
-// The only place that includes <coroutine>, so that a toolchain with the older
-// <experimental/coroutine> needs a change here alone.
-#include <coroutine>
 #include <cstdint>
 #include <limits>
 #include <utility>
+
+#include "engine/core/Coroutine.h"
 
 namespace engine {
 
@@ -23,15 +22,15 @@ class Routine {
         double resumeTime = -std::numeric_limits<double>::infinity();
 
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_never initial_suspend() noexcept { return {}; }
+        coro::suspend_never initial_suspend() noexcept { return {}; }
         // Suspend at the end so the owner, not the coroutine, destroys the frame.
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept;
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}

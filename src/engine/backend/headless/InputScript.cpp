@@ -1,8 +1,11 @@
 #include "engine/backend/headless/InputScript.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 #include "engine/core/Debug.h"
@@ -42,9 +45,22 @@ std::optional<Key> KeyByName(const std::string& arg) {
 
 std::optional<float> Number(const std::string& text) {
     float v = 0.0f;
+#if defined(__cpp_lib_to_chars)
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, v);
     if (ec != std::errc() || ptr != end || !std::isfinite(v)) return std::nullopt;
+#else
+    // An older standard library (the browser's) reads no floating point with from_chars;
+    // strtof in the "C" locale reads the same texts once what from_chars refuses is refused.
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) || text[0] == '+' ||
+        text.find_first_of("xXpP") != std::string::npos)
+        return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    v = std::strtof(text.c_str(), &end);
+    if (errno == ERANGE || end != text.c_str() + text.size() || !std::isfinite(v))
+        return std::nullopt;
+#endif
     return v;
 }
 
