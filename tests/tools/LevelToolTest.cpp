@@ -66,6 +66,8 @@ TEST(LevelTool, ABadSketchIsReportedWhereItIsAndWritesNothing) {
     } cases[] = {
         {"unknown-character.txt", "unknown-character.txt:7:4: unknown legend character 'x'"},
         {"bad-link.txt", "bad-link.txt:3:21: no piece 'q' in the pieces of any section"},
+        {"windmill-beside-path.txt",
+         "windmill-beside-path.txt:11:5: a windmill beside the path would hide it from the camera"},
         {"no-such-sketch.txt", "no-such-sketch.txt:0:0: cannot be read"},
     };
     for (const auto& c : cases) {

@@ -154,6 +154,25 @@ class Builder {
             if (cell.piece) known.pieceCells.insert({cell.local.x, cell.local.y});
         }
 
+        // A windmill beside the path stands between the camera and the courier, or the thing he
+        // walks to, and its blades sweep the next tile; keep it a grass tile clear of the path.
+        auto walked = [&](K kind) {
+            return kind != K::grass && kind != K::water && kind != K::empty &&
+                   kind != K::windmill && kind != K::seagull;
+        };
+        for (const Cell& tall : cells) {
+            const LegendEntry* e = sketch_.Lookup(tall.c);
+            if (!e || e->kind != K::windmill) continue;
+            for (const Cell& near : cells) {
+                const LegendEntry* n = sketch_.Lookup(near.c);
+                if (n && walked(n->kind) && std::abs(near.local.x - tall.local.x) <= 1 &&
+                    std::abs(near.local.y - tall.local.y) <= 1)
+                    return Fail(tall.place,
+                                "a windmill beside the path would hide it from the "
+                                "camera; keep it a tile clear");
+            }
+        }
+
         // Where the section stands.
         const Cell* anchor = nullptr;
         const Cell* coaster = nullptr;
