@@ -1,6 +1,8 @@
 // The simulation's speed, which is also the level solver's: game seconds per wall second of
-// the headless game playing level 1 by its recorded solution for 30 s, in process. "with_build" counts building the
-// game's scene (templates, menus, the first level) as part of the run; "play" only the frames.
+// the headless game playing level 1 by its recorded solution for 30 s, in process.
+// "with_build" counts building the game's scene (templates, menus) as part of the run; "play"
+// only the frames, among them the one that reads level 1's asset (read when first played) and
+// the one that builds it.
 
 #include <benchmark/benchmark.h>
 

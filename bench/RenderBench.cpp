@@ -117,6 +117,10 @@ void BM_RenderLevel1Moments(benchmark::State& state) {
             state.counters[at + "_ms"] = cost.wallMs;
             state.counters[at + "_cpu_ms"] = cost.cpuMs;
             state.counters[at + "_cpu_x_empty"] = cost.cpuMs / emptyCost.cpuMs;
+            // What the frame asked of the driver: on a software rasteriser each draw has a
+            // fixed cost of its own beside the pixels it fills.
+            state.counters[at + "_mesh_draws"] = backend.stats().meshDrawCalls;
+            state.counters[at + "_ui_draws"] = backend.stats().uiDrawCalls;
         }
         state.counters["empty_ms"] = emptyCost.wallMs;
         state.counters["empty_cpu_ms"] = emptyCost.cpuMs;

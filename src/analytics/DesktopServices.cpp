@@ -208,6 +208,15 @@ void DesktopServices::FetchAsync(std::chrono::seconds cacheExpiration,
             // Nothing may escape the worker: that would end the game.
             why = e.what();
         }
+        if (!values && why == "missing") {
+            // No file is the normal desktop case: nothing is set remotely. Like a phone whose
+            // fetch no server answers, the fetch stays pending, so the game starts with the
+            // defaults after its usual wait and nothing reads like an error.
+            const std::string line =
+                "Remote config: no file at '" + remotePath_.string() + "'; the defaults apply";
+            engine::MainThreadQueue::Post([line] { engine::Debug::Log(line); });
+            return;
+        }
         {
             std::lock_guard lock(mutex_);
             if (values) {
@@ -221,11 +230,8 @@ void DesktopServices::FetchAsync(std::chrono::seconds cacheExpiration,
             }
         }
         if (!values) {
-            // No file is the normal desktop case: nothing is set remotely.
             const std::string line =
-                why == "missing"
-                    ? "Remote config: no file at '" + remotePath_.string() + "'; the defaults apply"
-                    : "Remote config: cannot read '" + remotePath_.string() + "' (" + why + ")";
+                "Remote config: cannot read '" + remotePath_.string() + "' (" + why + ")";
             engine::MainThreadQueue::Post([line] { engine::Debug::Log(line); });
         }
         done(values ? FetchOutcome::Completed : FetchOutcome::Faulted);

@@ -13,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/math/Angles.h"
+#include "engine/platform/HapticsRecorder.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -269,6 +270,21 @@ json Audio(const engine::Scene& scene) {
             {"musicTime", bgm ? bgm->time() : 0.0f}};
 }
 
+// How many of each haptic preset the run played, where no device took them (headless runs and
+// machines without rumble); null where a device plays them.
+json HapticCounts() {
+    auto* recorder = dynamic_cast<const engine::HapticsRecorder*>(&engine::Haptics::current());
+    if (!recorder) return nullptr;
+    json counts = json::object();
+    for (engine::HapticPreset p :
+         {engine::HapticPreset::SelectionTick, engine::HapticPreset::SoftImpact,
+          engine::HapticPreset::Warning, engine::HapticPreset::Success})
+        counts[engine::HapticPresetName(p)] = 0;
+    for (engine::HapticPreset p : recorder->played())
+        counts[engine::HapticPresetName(p)] = counts[engine::HapticPresetName(p)].get<int>() + 1;
+    return counts;
+}
+
 // One number for the whole scene: every node's name, active flag and exact world placement,
 // depth first. Two runs that agree on it agree on every transform, bit for bit, which is how
 // a change meant to be invisible (a cache, an index) is proven so.
@@ -323,6 +339,7 @@ std::string StateSnapshot(const engine::Scene& scene) {
     AddLevel(scene, game, out);
     out["board"] = Board(scene);
     out["audio"] = Audio(scene);
+    out["haptics"] = HapticCounts();
     out["sceneDigest"] = Digest(scene);
     return out.dump(2) + "\n";
 }

@@ -22,7 +22,9 @@ void CameraManager::LateUpdate() {
         engine::Node* player = playerXform.get();
         if (!player) return;
         const glm::vec3 p = player->position();
-        const glm::vec3 goal(followAllPositions ? camOffset.x + p.x : camOffset.x, camOffset.y,
+        const float column =
+            std::clamp(camOffset.x, p.x - maxColumnDistance, p.x + maxColumnDistance);
+        const glm::vec3 goal(followAllPositions ? camOffset.x + p.x : column, camOffset.y,
                              p.z + camOffset.z);
         node()->SetPosition(engine::math::SmoothDamp(node()->position(), goal, camVel,
                                                      camSmoothTime, engine::Time::deltaTime()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include <glm/glm.hpp>
 
@@ -28,6 +29,9 @@ class CameraManager : public engine::Component {
     engine::Handle<engine::Node> playerXform;
     bool followAllPositions = false;
     glm::vec3 camVel{0.0f};
+    /// Outside rides the camera keeps its column only while the courier stands within this many
+    /// tiles of it; beyond, it leans after him, so a wide section never walks him off the picture.
+    float maxColumnDistance = std::numeric_limits<float>::infinity();
     /// Window around the camera in which water tiles show.
     glm::vec2 renderXBounds{100.0f, 100.0f};
     glm::vec2 renderZBounds{100.0f, 100.0f};

@@ -10,9 +10,9 @@
 #include "common/VolatileGameValues.h"
 #include "content/GameAudio.h"
 #include "content/PrefabRegistry.h"
+#include "content/ShippedAssets.h"
 #include "content/Showroom.h"
 #include "content/screens/Screens.h"
-#include "content/ShippedAssets.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Euler.h"
 #include "engine/render/Camera.h"
@@ -39,20 +39,26 @@ Node* Child(Node* parent, const char* name) {
 }
 
 void BuildMainCamera(engine::Scene& scene) {
+    // Framing of the portrait view: from 12 up and 14 behind, looking down at 33 degrees
+    // through a 42-degree lens, the courier stands in the lower third and about eight tiles
+    // show across his row, so a courier at either side of a wide section stays in the picture
+    // while the camera keeps its column.
+    constexpr glm::vec3 kOffset{0.0f, 12.0f, -14.0f};
     Node* camera = scene.CreateNode("Main Camera");
     camera->SetTag("MainCamera");
-    camera->SetPosition({0.0f, 10.0f, -14.0f});
-    // Looking down the board at the courier, who stands in the lower third of the picture.
-    camera->SetRotation(engine::math::EulerToQuat({27.0f, 0.0f, 0.0f}));
+    camera->SetPosition(kOffset);
+    camera->SetRotation(engine::math::EulerToQuat({33.0f, 0.0f, 0.0f}));
     if (!camera->GetComponent<engine::Camera>())
-        camera->AddComponent<engine::Camera>()->fieldOfView = 32.0f;
+        camera->AddComponent<engine::Camera>()->fieldOfView = 42.0f;
     auto* manager = camera->AddComponent<CameraManager>();
     manager->followPlayer = true;
-    manager->camOffset = {0.0f, 10.0f, -14.0f};
+    manager->camOffset = kOffset;
+    // Three columns to either side still show him whole; only a wider walk moves the camera.
+    manager->maxColumnDistance = 3.0f;
     // Water tiles show inside this window around the camera: a little wider than the portrait
     // view across, and from just ahead of the camera to past the far edge of the board on screen.
-    manager->renderXBounds = {-10.0f, 10.0f};
-    manager->renderZBounds = {0.0f, 45.0f};
+    manager->renderXBounds = {-13.0f, 13.0f};
+    manager->renderZBounds = {0.0f, 50.0f};
 }
 
 // The island world sits in a calm turquoise sea that reaches past every board's edge.
@@ -96,9 +102,10 @@ void BuildScene(engine::Scene& scene, const ContentOptions& options) {
     auto* loader = saveLoad->AddComponent<LevelSaveLoad>();
     const std::filesystem::path levelsDir =
         options.levelsDir.empty() ? ShippedAssets::LevelsDir() : options.levelsDir;
-    LevelOrders orders = levelsDir.empty() ? LevelOrders{} : LevelOrders::Load(levelsDir);
-    loader->loadGameLevels0 = std::move(orders.loadGameLevels0);
-    loader->loadGameLevels1 = std::move(orders.loadGameLevels1);
+    // Only the names are read now; each asset is parsed when its level is first played.
+    loader->levelFiles = levelsDir.empty() ? LevelOrders{} : LevelOrders::Load(levelsDir);
+    loader->loadGameLevels0.assign(loader->levelFiles.loadGameLevels0.size(), nullptr);
+    loader->loadGameLevels1.assign(loader->levelFiles.loadGameLevels1.size(), nullptr);
     prefabs.AssignTo(*saveLoad->AddComponent<LoadPrefabs>());
 
     Node* player = prefabs.Get("player")->Instantiate(scene, scene.CreateNode("Level"));

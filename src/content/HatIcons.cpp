@@ -77,11 +77,7 @@ vec3 Shade(const Triangle& t) {
     return glm::min(t.color * band, vec3(1.0f));
 }
 
-}  // namespace
-
-engine::Sprite RenderHatIcon(PlayerHats hat, int size) {
-    const engine::TemplateRef prefab = HatTemplate(hat);
-    if (!prefab || size <= 0) return {};
+void PaintHatIcon(const engine::TemplateRef& prefab, int size, engine::Texture& texture) {
     // A scratch scene of its own: the icon's nodes never meet the game's.
     engine::Scene scratch;
     engine::Node* model = scratch.CreateNode("Icon");
@@ -177,9 +173,7 @@ engine::Sprite RenderHatIcon(PlayerHats hat, int size) {
                     rim[static_cast<std::size_t>(py) * fine + px] = 1;
                 }
         }
-    auto texture = std::make_shared<engine::Texture>();
-    texture->name = "HatIcon";
-    texture->Resize(size, size);
+    texture.Resize(size, size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             vec4 sum(0.0f);
@@ -194,12 +188,27 @@ engine::Sprite RenderHatIcon(PlayerHats hat, int size) {
                 }
             const vec4 avg = sum / float(kSuper * kSuper);
             const vec3 straight = avg.w > 0.0f ? vec3(avg) / avg.w : vec3(0.0f);
-            std::uint8_t* p = texture->At(x, y);
+            std::uint8_t* p = texture.At(x, y);
             p[0] = static_cast<std::uint8_t>(std::lround(straight.x * 255.0f));
             p[1] = static_cast<std::uint8_t>(std::lround(straight.y * 255.0f));
             p[2] = static_cast<std::uint8_t>(std::lround(straight.z * 255.0f));
             p[3] = static_cast<std::uint8_t>(std::lround(avg.w * 255.0f));
         }
+}
+
+}  // namespace
+
+engine::Sprite RenderHatIcon(PlayerHats hat, int size) {
+    engine::TemplateRef prefab = HatTemplate(hat);
+    if (!prefab || size <= 0) return {};
+    // Painted when first drawn or read: a headless run, which shows no shop, paints none.
+    auto texture = std::make_shared<engine::Texture>();
+    texture->name = "HatIcon";
+    texture->width = size;
+    texture->height = size;
+    texture->painter = [prefab = std::move(prefab), size](engine::Texture& t) {
+        PaintHatIcon(prefab, size, t);
+    };
     engine::Sprite sprite;
     sprite.texture = std::move(texture);
     return sprite;

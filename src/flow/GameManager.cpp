@@ -168,7 +168,7 @@ engine::Routine GameManager::LoadLevelCoroutine(std::int32_t levelNum) {
 
 bool GameManager::LevelExists(std::int32_t levelNum) const {
     if (levelNum < 1) return true;  // the level that stands in the scene
-    const LevelSaveLoad* loader = helpers() ? helpers()->GetLevelSaveLoad() : nullptr;
+    LevelSaveLoad* loader = helpers() ? helpers()->GetLevelSaveLoad() : nullptr;
     return loader && loader->HasLevel(levelNum);
 }
 

@@ -26,32 +26,28 @@ bool InsideTheFolder(const std::filesystem::path& name) {
     return name.lexically_normal().has_filename();
 }
 
-class AssetCache {
+// One LevelFile per distinct name, so that both orders share what is read.
+class FileCache {
   public:
-    explicit AssetCache(std::filesystem::path dir) : dir_(std::move(dir)) {}
+    explicit FileCache(std::filesystem::path dir) : dir_(std::move(dir)) {}
 
-    std::shared_ptr<const GameLevel> Get(const std::string& file) {
-        auto it = assets_.find(file);
-        if (it == assets_.end()) {
-            auto level = LevelAssetFile::Read(dir_ / file);
-            it = assets_
-                     .emplace(file, level ? std::make_shared<const GameLevel>(std::move(*level))
-                                          : nullptr)
-                     .first;
-        }
+    std::shared_ptr<LevelFile> Get(const std::string& file) {
+        auto it = files_.find(file);
+        if (it == files_.end())
+            it = files_.emplace(file, std::make_shared<LevelFile>(dir_ / file)).first;
         return it->second;
     }
 
   private:
     std::filesystem::path dir_;
-    std::map<std::string, std::shared_ptr<const GameLevel>> assets_;
+    std::map<std::string, std::shared_ptr<LevelFile>> files_;
 };
 
 void Log(const std::string& why) {
     engine::Debug::Log(std::string("Level orders '") + kOrdersFile + "': " + why);
 }
 
-LevelOrders::Order ReadOrder(const json& doc, const char* key, AssetCache& cache) {
+LevelOrders::Order ReadOrder(const json& doc, const char* key, FileCache& cache) {
     LevelOrders::Order order;
     const auto it = doc.find(key);
     if (it == doc.end() || !it->is_array()) {
@@ -82,6 +78,15 @@ LevelOrders::Order ReadOrder(const json& doc, const char* key, AssetCache& cache
 
 }  // namespace
 
+const std::shared_ptr<const GameLevel>& LevelFile::Get() {
+    if (!read_) {
+        read_ = true;
+        if (auto level = LevelAssetFile::Read(path_))
+            level_ = std::make_shared<const GameLevel>(std::move(*level));
+    }
+    return level_;
+}
+
 LevelOrders LevelOrders::Load(const std::filesystem::path& dir) {
     LevelOrders orders;
     const engine::BoundedRead read = engine::ReadBoundedFile(dir / kOrdersFile, kMaxOrdersBytes);
@@ -99,7 +104,7 @@ LevelOrders LevelOrders::Load(const std::filesystem::path& dir) {
         Log("not a valid JSON object; no level can be loaded");
         return orders;
     }
-    AssetCache cache(dir);
+    FileCache cache(dir);
     orders.loadGameLevels0 = ReadOrder(doc, "loadGameLevels0", cache);
     orders.loadGameLevels1 = ReadOrder(doc, "loadGameLevels1", cache);
     return orders;

@@ -109,12 +109,17 @@ engine::Node* LevelSaveLoad::GetLevelContainer() const {
     return scene()->FindRoot("Level");
 }
 
-std::shared_ptr<const GameLevel> LevelSaveLoad::AssetFor(std::int32_t levelNum) const {
+std::shared_ptr<const GameLevel> LevelSaveLoad::AssetFor(std::int32_t levelNum) {
     const auto* remote = FirebaseRemoteConfigManager::instance;
     const std::int32_t order = remote ? remote->GetRemoteConfigIntValue("load_level_array") : 0;
+    if (levelNum < 1) return nullptr;
+    const auto slot = static_cast<std::size_t>(levelNum - 1);
     const auto& levels = order == 1 ? loadGameLevels1 : loadGameLevels0;
-    if (levelNum < 1 || static_cast<std::size_t>(levelNum - 1) >= levels.size()) return nullptr;
-    return levels[static_cast<std::size_t>(levelNum - 1)];
+    if (slot < levels.size() && levels[slot]) return levels[slot];
+    const LevelOrders::Order& files =
+        order == 1 ? levelFiles.loadGameLevels1 : levelFiles.loadGameLevels0;
+    if (slot < files.size() && files[slot]) return files[slot]->Get();
+    return nullptr;
 }
 
 bool LevelSaveLoad::LoadLevel(std::int32_t levelNum) {

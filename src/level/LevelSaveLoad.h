@@ -9,6 +9,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Routine.h"
 #include "level/GameLevel.h"
+#include "level/LevelOrders.h"
 
 class LoadPrefabs;
 
@@ -20,11 +21,14 @@ class LevelSaveLoad : public engine::Component {
     /// Used when capturing a level.
     std::int32_t levelNumberToSave = 0;
     bool saveLevel = false;
-    /// Level n is slot n - 1; a null slot has no asset.
+    /// Level n is slot n - 1: an asset in memory (a capture, a board built by a tool), or where
+    /// the slot is null, the file that the same slot of `levelFiles` names, read when the level
+    /// is first asked for. Neither: no asset.
     std::vector<std::shared_ptr<const GameLevel>> loadGameLevels0 =
         std::vector<std::shared_ptr<const GameLevel>>(16);
     std::vector<std::shared_ptr<const GameLevel>> loadGameLevels1 =
         std::vector<std::shared_ptr<const GameLevel>>(16);
+    LevelOrders levelFiles;
     engine::Handle<engine::Node> runtimeScripts;
 
     void Start() override;
@@ -32,8 +36,8 @@ class LevelSaveLoad : public engine::Component {
     /// True when an asset exists for levelNum (1 and above) and its build has started; false
     /// when there is none, and then nothing in the scene changes.
     bool LoadLevel(std::int32_t levelNum);
-    /// True when LoadLevel would find an asset for levelNum.
-    bool HasLevel(std::int32_t levelNum) const { return AssetFor(levelNum) != nullptr; }
+    /// True when LoadLevel would find an asset for levelNum (reading its file on first ask).
+    bool HasLevel(std::int32_t levelNum) { return AssetFor(levelNum) != nullptr; }
     /// The first root named "Level".
     engine::Node* GetLevelContainer() const;
     /// Finds "RuntimeScripts" (the last root of that name) unless it is known already.
@@ -51,7 +55,7 @@ class LevelSaveLoad : public engine::Component {
     bool SaveLevel(engine::Node* levelContainer);
 
   private:
-    std::shared_ptr<const GameLevel> AssetFor(std::int32_t levelNum) const;
+    std::shared_ptr<const GameLevel> AssetFor(std::int32_t levelNum);
     engine::Routine LoadLevelCoroutine(std::shared_ptr<const GameLevel> gameLevel);
     void SetPlayerStartColor(const LevelObjectInfo& record);
 };

@@ -112,6 +112,12 @@ void EndLevelMenu::OpenEndLevelMenu(bool open, std::int32_t packagesDelivered) {
         if (engine::Node* n = Part(part)) n->SetActive(open);
     }
     if (!open) return;
+    // Every opening throws a fresh handful, whatever was still falling from the last one.
+    if (engine::Node* n = Part("Confetti"))
+        if (auto* ps = n->GetComponent<engine::ParticleSystem>()) {
+            ps->Stop(true, engine::ParticleStopBehavior::StopEmittingAndClear);
+            ps->Play(true);
+        }
     collecting_ = false;
     rolling_ = false;
     rewardValue = kCoinsPerPackage * packagesDelivered;

@@ -6,8 +6,6 @@
 
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
-#include "engine/render/MeshFilter.h"
-#include "engine/render/MeshRenderer.h"
 
 namespace {
 
@@ -29,15 +27,12 @@ bool SegmentHitsBox(glm::vec3 a, glm::vec3 b, glm::vec3 lo, glm::vec3 hi) {
     return true;
 }
 
-engine::MeshRenderer* PlankRenderer(engine::Node* plank) {
-    engine::Node* mesh = plank->child(0);
-    return mesh ? mesh->GetComponent<engine::MeshRenderer>() : nullptr;
-}
-
 }  // namespace
 
 void PlankFader::Track(engine::Node* plank) {
-    if (plank && PlankRenderer(plank)) planks_.push_back({plank, 1.0f});
+    engine::Node* mesh = plank ? plank->child(0) : nullptr;
+    auto* renderer = mesh ? mesh->GetComponent<engine::MeshRenderer>() : nullptr;
+    if (renderer) planks_.push_back({plank, renderer, mesh->GetComponent<engine::MeshFilter>()});
 }
 
 int PlankFader::trackedPlanks() const {
@@ -57,11 +52,10 @@ void PlankFader::LateUpdate() {
     const float step = fadeSeconds > 0.0f ? engine::Time::deltaTime() / fadeSeconds : 1.0f;
 
     for (Watched& w : planks_) {
-        engine::Node* plank = w.plank.get();
-        engine::MeshRenderer* renderer = PlankRenderer(plank);
-        auto* filter = plank->child(0)->GetComponent<engine::MeshFilter>();
+        engine::MeshRenderer* renderer = w.renderer.get();
+        engine::MeshFilter* filter = w.filter.get();
         if (!renderer || !filter || !filter->sharedMesh()) continue;
-        const engine::Node& meshNode = *plank->child(0);
+        const engine::Node& meshNode = *filter->node();
         const engine::Bounds& box = filter->sharedMesh()->bounds();
         const glm::vec3 lo = box.min() - glm::vec3(clearance);
         const glm::vec3 hi = box.max() + glm::vec3(clearance);

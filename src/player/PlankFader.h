@@ -5,6 +5,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Node.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 
 /// Turns see-through the coaster planks that stand between the camera and the courier, so
 /// that the top of a loop or the far side of a corkscrew never hides him for long; each comes
@@ -28,8 +30,11 @@ class PlankFader : public engine::Component {
     void LateUpdate() override;
 
   private:
+    // The mesh's parts are found once, when the plank is laid: a plank never changes them.
     struct Watched {
         engine::Handle<engine::Node> plank;
+        engine::Handle<engine::MeshRenderer> renderer;
+        engine::Handle<engine::MeshFilter> filter;
         float alpha = 1.0f;
     };
     std::vector<Watched> planks_;

@@ -29,13 +29,15 @@ struct Fixture {
 
     Fixture() { engine::MainThreadQueue::Clear(); }
 
-    // Fetches and returns the outcome, with the worker's log lines handed over.
-    Client::FetchOutcome Fetch(std::chrono::seconds expiration = std::chrono::seconds(0)) {
+    // Fetches and returns the outcome (none while the fetch is unanswered), with the worker's
+    // log lines handed over.
+    std::optional<Client::FetchOutcome> Fetch(
+        std::chrono::seconds expiration = std::chrono::seconds(0)) {
         std::optional<Client::FetchOutcome> got;
         services.FetchAsync(expiration, [&](Client::FetchOutcome o) { got = o; });
         services.Drain();
         engine::MainThreadQueue::RunPending();
-        return got.value_or(Client::FetchOutcome::Canceled);
+        return got;
     }
     void Activate() {
         services.ActivateAsync([](bool) {});
@@ -70,7 +72,17 @@ TEST(DesktopServices, EveryEventIsOneJsonLineWithTypedParameters) {
     EXPECT_EQ(lines[2]["params"][0]["value"], "Complete");
 }
 
-TEST(DesktopServices, AMissingOrHostileFileIsAFailedFetchWithOneLine) {
+TEST(DesktopServices, AMissingFileLeavesTheFetchUnansweredWithOneQuietLine) {
+    Fixture f;
+    engine::Debug::Capture log;
+    EXPECT_EQ(f.Fetch(), std::nullopt);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("Remote config: no file at '"), std::string::npos);
+    EXPECT_NE(log.lines()[0].find("the defaults apply"), std::string::npos);
+    EXPECT_EQ(f.services.Info().lastFetchStatus, Client::LastFetchStatus::Pending);
+}
+
+TEST(DesktopServices, AHostileFileIsAFailedFetchWithOneLine) {
     // Deep enough to overflow a recursive parse, small enough to pass the size cap.
     const std::string deep = std::string(30000, '[') + std::string(30000, ']');
     struct Case {
@@ -82,7 +94,6 @@ TEST(DesktopServices, AMissingOrHostileFileIsAFailedFetchWithOneLine) {
         return [content](const std::filesystem::path& p) { std::ofstream(p) << content; };
     };
     const std::vector<Case> cases = {
-        {"missing", [](const std::filesystem::path&) {}, "Remote config: no file at '"},
         {"cut short", text("{\"load_level_array\": "), "Remote config: cannot read '"},
         {"not an object", text("[1, 2]"), "Remote config: cannot read '"},
         {"nested 30k deep", text("{\"k\": " + deep + "}"), "nested deeper than"},

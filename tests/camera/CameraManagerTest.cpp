@@ -66,6 +66,25 @@ TEST(CameraManager, FollowsTheCourierOnItsColumnAtItsHeight) {
     EXPECT_NEAR(f.camera->node()->position().x, 5.0f, 1e-3f);
 }
 
+// The column holds while the courier stays near it; a walk further out draws the camera only
+// as far as keeps him within reach of the picture, and it returns to its column after him.
+TEST(CameraManager, TheColumnHoldsUntilTheCourierWalksTooFarFromIt) {
+    Fixture f;
+    f.camera->followPlayer = true;
+    f.camera->maxColumnDistance = 3.0f;
+    f.camera->camOffset = {2, 9, -14};
+    const struct {
+        float courierX, cameraX;
+    } cases[] = {{5.0f, 2.0f}, {-1.0f, 2.0f}, {7.0f, 4.0f}, {-4.0f, -1.0f}, {3.0f, 2.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.courierX);
+        f.player->SetPosition({c.courierX, 0, 3});
+        f.Frames(40);
+        EXPECT_NEAR(f.camera->node()->position().x, c.cameraX, 1e-3f);
+        EXPECT_EQ(f.camera->camOffset.x, 2.0f);
+    }
+}
+
 TEST(CameraManager, TheSkinsCameraSwaysItsParentBetweenItsAngles) {
     engine::Scene scene;
     engine::Node* parent = scene.CreateNode("CameraContainer");

@@ -9,6 +9,8 @@
 #include "camera/CameraManager.h"
 #include "common/GameConstants.h"
 #include "content/PrefabRegistry.h"
+#include "engine/input/Screen.h"
+#include "engine/render/Camera.h"
 #include "flow/HelperMethods.h"
 #include "level/CoasterController.h"
 #include "level/LevelSaveLoad.h"
@@ -130,4 +132,31 @@ TEST(GameScene, TilesHideTheirJoinedWallsAndWaterShowsNearTheCamera) {
     g.Frames(2);
     EXPECT_TRUE(near->GetComponent<WaterTileController>()->showMeshes);
     EXPECT_FALSE(far->GetComponent<WaterTileController>()->showMeshes);
+}
+
+// The camera keeps its board column while the courier walks sideways, so the picture must be
+// wide enough for a courier three columns to either side, and he stands in its lower third.
+TEST(GameScene, TheCameraKeepsACourierAtEitherSideOfAWideSectionInThePicture) {
+    TempDir dir;
+    GameScene g(dir.path());
+    engine::Screen::SetSize(540, 960);
+    engine::Node* node = g.scene.FindRoot("Main Camera");
+    auto* camera = node->GetComponent<engine::Camera>();
+    auto* follow = node->GetComponent<CameraManager>();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(follow, nullptr);
+    const float courierZ = 20.0f;
+    node->SetPosition({0.0f, follow->camOffset.y, courierZ + follow->camOffset.z});
+    for (float x : {-3.0f, 0.0f, 3.0f}) {
+        SCOPED_TRACE(x);
+        for (float height : {0.0f, 1.6f}) {  // his feet and his head
+            const glm::vec3 s = camera->WorldToScreenPoint({x, height, courierZ});
+            EXPECT_GT(s.x, 40.0f);
+            EXPECT_LT(s.x, 500.0f);
+        }
+    }
+    const glm::vec3 feet = camera->WorldToScreenPoint({0.0f, 0.0f, courierZ});
+    EXPECT_GT(feet.y, 960.0f * 0.2f);
+    EXPECT_LT(feet.y, 960.0f * 0.42f);
+    engine::Screen::Reset();
 }

@@ -286,21 +286,30 @@ TEST(LevelOrders, ABrokenAssetLeavesItsSlotEmptyAndTheLevelAbsent) {
                "loadGameLevels1": ["good.json"]})";
 
     engine::Debug::Capture log;
-    const LevelOrders orders = LevelOrders::Load(dir);
+    LevelOrders orders = LevelOrders::Load(dir);
     ASSERT_EQ(orders.loadGameLevels0.size(), 4u);
-    EXPECT_FALSE(orders.loadGameLevels0[0]);
-    ASSERT_TRUE(orders.loadGameLevels0[1]);
-    EXPECT_EQ(orders.loadGameLevels0[1], orders.loadGameLevels1[0]);  // read once
-    EXPECT_FALSE(orders.loadGameLevels0[3]);
-    EXPECT_EQ(log.Count("'broken.json'"), 1u);
-    EXPECT_EQ(log.Count("record 2 ('Tile')"), 1u);
     EXPECT_EQ(log.Count("slot 4"), 1u);
-    EXPECT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines().size(), 1u);  // the assets wait until they are asked for
+    EXPECT_FALSE(orders.loadGameLevels0[2]);
+    EXPECT_FALSE(orders.loadGameLevels0[3]);
+    ASSERT_TRUE(orders.loadGameLevels0[0] && orders.loadGameLevels0[1]);
+    EXPECT_EQ(orders.loadGameLevels0[1], orders.loadGameLevels1[0]);  // one file, read once
 
     LevelScene s;
-    s.loader->loadGameLevels0 = orders.loadGameLevels0;
+    s.loader->loadGameLevels0.assign(4, nullptr);
+    s.loader->levelFiles = orders;
     EXPECT_FALSE(s.LoadInFrame(1));
+    EXPECT_FALSE(s.LoadInFrame(1));
+    EXPECT_EQ(log.Count("'broken.json'"), 1u);  // refused once, never read again
+    EXPECT_EQ(log.Count("record 2 ('Tile')"), 1u);
     EXPECT_TRUE(s.LoadInFrame(2));
+    EXPECT_EQ(log.lines().size(), 2u);
+    EXPECT_FALSE(s.LoadInFrame(3));
+    EXPECT_FALSE(s.LoadInFrame(4));
+    s.Frames(2);
+    // A board in memory (a capture) stands before the file of its slot.
+    s.loader->loadGameLevels0[0] = orders.loadGameLevels1[0]->Get();
+    EXPECT_TRUE(s.LoadInFrame(1));
     std::filesystem::remove_all(dir);
 }
 
@@ -336,7 +345,8 @@ TEST(LevelOrders, ASlotNamesOnlyAPlainFileInsideTheLevelsFolder) {
         engine::Debug::Capture log;
         const LevelOrders orders = LevelOrders::Load(dir);
         ASSERT_EQ(orders.loadGameLevels0.size(), 1u);
-        EXPECT_EQ(static_cast<bool>(orders.loadGameLevels0[0]), c.loads);
+        const auto& file = orders.loadGameLevels0[0];
+        EXPECT_EQ(file && file->Get(), c.loads);
         EXPECT_EQ(log.lines().size(), c.loads ? 0u : 1u);
         if (!c.loads && !log.lines().empty()) {
             EXPECT_NE(log.lines()[0].find(c.mentions), std::string::npos) << log.lines()[0];
@@ -373,9 +383,13 @@ TEST(LevelOrders, ASlotNamesOnlyAPlainFileInsideTheLevelsFolder) {
 TEST(LevelOrders, TheShippedLevelsLoad) {
     engine::Debug::Capture log;
     const LevelOrders orders = LevelOrders::Load(PARCELHOP_SOURCE_DIR "/assets/levels");
-    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
     ASSERT_EQ(orders.loadGameLevels0.size(), 16u);
     ASSERT_EQ(orders.loadGameLevels1.size(), 16u);
-    EXPECT_TRUE(orders.loadGameLevels0[0] && orders.loadGameLevels1[0]);
-    EXPECT_EQ(orders.loadGameLevels0[0]->levelNum, 1);
+    for (const LevelOrders::Order* order : {&orders.loadGameLevels0, &orders.loadGameLevels1})
+        for (std::size_t i = 0; i < order->size(); ++i) {
+            SCOPED_TRACE(i + 1);
+            ASSERT_TRUE((*order)[i] && (*order)[i]->Get());
+        }
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+    EXPECT_EQ(orders.loadGameLevels0[0]->Get()->levelNum, 1);
 }

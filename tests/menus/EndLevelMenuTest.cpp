@@ -3,6 +3,7 @@
 #include "content/screens/Screens.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Scene.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "flow/HelperMethods.h"
@@ -118,4 +119,28 @@ TEST(EndLevelMenu, NothingDeliveredPaysNothingAndAReopeningStartsAfresh) {
     EXPECT_EQ(f.menu->rewardValue, 30);
     f.Frames(60 * 4);
     EXPECT_EQ(f.values->playerCoins, 35);
+}
+
+// The confetti is a shower as the menu opens, not a rain that hides the texts for as long as
+// the menu stays; a quick reopening (the next level) throws a fresh one.
+TEST(EndLevelMenu, EachOpeningThrowsOneShowerOfConfettiThatClearsThePanel) {
+    Fixture f;
+    engine::Node* node = f.menu->node()->FindChild("Confetti");
+    ASSERT_NE(node, nullptr);
+    auto* confetti = node->GetComponent<engine::ParticleSystem>();
+    ASSERT_NE(confetti, nullptr);
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        f.menu->OpenEndLevelMenu(true, 4);
+        f.Frames(1);
+        EXPECT_LT(confetti->particleCount(), 10);  // nothing left over from the last shower
+        f.Frames(30);
+        EXPECT_GT(confetti->particleCount(), 20);
+        f.Frames(60 * 2);  // the closing comes while pieces still fall
+        f.menu->OpenEndLevelMenu(false, 0);
+        f.Frames(2);
+    }
+    f.menu->OpenEndLevelMenu(true, 4);
+    f.Frames(60 * 8);
+    EXPECT_EQ(confetti->particleCount(), 0);
 }

@@ -8,10 +8,12 @@
 #include "camera/CameraManager.h"
 #include "common/ColorParser.h"
 #include "engine/core/Debug.h"
+#include "engine/input/Screen.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -318,4 +320,64 @@ TEST(SkinsMenu, AnOwnedHatIsWornAtOnceAndOnlyTheSixHatsAreForSale) {
     s.shop->SkinsMenuButtonPress("Hat", nullptr, 0, PlayerHats::crown01);
     EXPECT_EQ(s.values().playerHat, PlayerHats::top);
     EXPECT_TRUE(s.shop->isOpen());
+}
+
+namespace {
+
+struct ScreenBox {
+    glm::vec2 lo, hi;
+    bool Inside(const ScreenBox& outer) const {
+        return lo.x >= outer.lo.x - 0.5f && lo.y >= outer.lo.y - 0.5f &&
+               hi.x <= outer.hi.x + 0.5f && hi.y <= outer.hi.y + 0.5f;
+    }
+    bool Overlaps(const ScreenBox& o) const {
+        return lo.x < o.hi.x && o.lo.x < hi.x && lo.y < o.hi.y && o.lo.y < hi.y;
+    }
+};
+
+ScreenBox BoxOf(engine::Node* n) {
+    glm::vec3 c[4];
+    n->GetComponent<engine::RectTransform>()->GetWorldCorners(c);
+    return {glm::min(glm::vec2(c[0]), glm::vec2(c[2])), glm::max(glm::vec2(c[0]), glm::vec2(c[2]))};
+}
+
+}  // namespace
+
+// On every phone shape the cards and the close button sit inside the panel, side by side, the
+// panel inside the safe area, and every hat's picture at least 100 pixels across. (Phones
+// the game draws at a lowered resolution are left out: the safe area is not rescaled with it.)
+TEST(SkinsMenu, TheShopFitsEveryPhoneWithCardsAndCloseApart) {
+    struct Phone {
+        int w, h;
+        engine::ScreenRect safe;
+    };
+    for (const Phone& phone :
+         {Phone{540, 960, {0, 0, 540, 960}}, Phone{720, 1280, {0, 0, 720, 1280}},
+          Phone{600, 1280, {0, 40, 600, 1190}}}) {
+        SCOPED_TRACE(std::to_string(phone.w) + "x" + std::to_string(phone.h));
+        engine::Screen::Reset();
+        engine::Screen::SetSize(phone.w, phone.h);
+        engine::Screen::SetSafeArea(phone.safe);
+        Shop s(0);
+        s.Press("Skins");
+        s.Frames(3);
+        ASSERT_EQ(engine::Screen::width(), phone.w);
+        engine::Canvas::RefreshAll(s.game->scene);
+        const ScreenBox safe{{phone.safe.x, phone.safe.y},
+                             {phone.safe.x + phone.safe.width, phone.safe.y + phone.safe.height}};
+        const ScreenBox panel = BoxOf(s.Ui("SkinsMenu"));
+        EXPECT_TRUE(panel.Inside(safe));
+        std::vector<ScreenBox> parts{BoxOf(s.Ui("Close"))};
+        for (const auto& card : s.shop->hatsGrid->children()) {
+            parts.push_back(BoxOf(card.get()));
+            const ScreenBox icon = BoxOf(card->Find("ButtonImage/Icon"));
+            EXPECT_GE(icon.hi.x - icon.lo.x, 100.0f) << card->name();
+        }
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_TRUE(parts[i].Inside(panel)) << i;
+            for (std::size_t j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(parts[i].Overlaps(parts[j])) << i << " and " << j;
+        }
+    }
+    engine::Screen::Reset();
 }

@@ -235,6 +235,9 @@ TEST(AudioPlay, EachActionOfTheStreetLevelIsHeardAtItsMomentOverTheMusic) {
     EXPECT_EQ(haptics.count("warning"), 0u);
     EXPECT_EQ(haptics.count("soft impact"), 0u);
     EXPECT_GE(haptics.at("selection tick"), 5 + 5 + 3);
+    // The state file counts them too, without the verbose log.
+    EXPECT_EQ(r.run.state["haptics"]["selection tick"], haptics.at("selection tick"));
+    EXPECT_EQ(r.run.state["haptics"]["warning"], 0);
     ExpectRideTicks(r);
 }
 
@@ -312,6 +315,8 @@ TEST(AudioPlay, WithSoundAndVibrationOffInTheSaveTheLevelIsSilentAndStill) {
     EXPECT_NEAR(r.run.state["audio"]["musicTime"].get<double>(),
                 std::fmod(25.5 - 0.5, content::SoundBank::Get().music->length()), 0.05);
     EXPECT_TRUE(r.haptics.empty()) << r.run.log;
+    EXPECT_EQ(r.run.state["haptics"], nlohmann::json::parse(R"({"selection tick": 0,
+        "soft impact": 0, "warning": 0, "success": 0})"));
 }
 
 TEST(AudioPlay, ThePauseMenusMusicSwitchSilencesAtOnceAndFadesBackInOverHalfASecond) {

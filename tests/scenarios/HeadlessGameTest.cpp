@@ -232,10 +232,12 @@ TEST(HeadlessGame, LevelsComeFromTheGivenFolder) {
     ASSERT_EQ(run.exitCode, 0) << run.log;
     EXPECT_EQ(run.state["level"], "LevelOnly");
     EXPECT_EQ(run.state["player"]["color"], 3);
-    EXPECT_TRUE(run.Logged("Level asset 'broken.json', record 1"));
+    // An asset is read when its level is played, so a broken one costs the run nothing.
+    EXPECT_FALSE(run.Logged("broken.json"));
 
     run = RunGame(dir.path(), "--seconds 2.5 --start-level 2 --levels '" + levels.string() + "'");
     EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.Logged("Level asset 'broken.json', record 1"));
     EXPECT_EQ(run.state["menus"]["message"], true);
 }
 

@@ -56,13 +56,13 @@ TEST(RemoteConfigRun, ARemoteValueOfOneLoadsTheSecondOrderAndTheStartIsRecorded)
     EXPECT_TRUE(newInstall);
 }
 
-TEST(RemoteConfigRun, WithoutTheFileTheFetchFailsAndTheFirstOrderLoads) {
+TEST(RemoteConfigRun, WithoutTheFileNothingLooksLikeAnErrorAndTheFirstOrderLoads) {
     TempDir dir;
     const HeadlessRun run = HeadlessRun::Run(dir.path(), kLevels + "--seconds 2.5");
     ASSERT_EQ(run.exitCode, 0) << run.log;
     EXPECT_TRUE(run.Logged("Remote config: no file at '"));
-    EXPECT_TRUE(run.Logged("RemoteConfig: Fetch encountered an error."));
-    EXPECT_TRUE(run.Logged("RemoteConfig: Fetch failed for unknown reason"));
+    EXPECT_FALSE(run.Logged("RemoteConfig: Fetch encountered an error.")) << run.log;
+    EXPECT_FALSE(run.Logged("RemoteConfig: Fetch failed for unknown reason")) << run.log;
     EXPECT_TRUE(run.Logged("Remote Config: start level loading without fetch"));
     EXPECT_EQ(run.state["level"], "Level1");
 }

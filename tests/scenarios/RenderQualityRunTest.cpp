@@ -26,10 +26,13 @@ WindowRun RunWindow(const std::string& settings, const std::string& args) {
     TempDir dir;
     if (!settings.empty()) std::ofstream(dir.path() / "settings.json") << settings;
     const auto out = dir.path() / "out.txt";
-    const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") +
-                            PARCELHOP_WINDOW_BINARY + "' --data-dir '" + dir.path().string() +
-                            "' --screenshot '" + (dir.path() / "s.png").string() + "' " + args +
-                            " > '" + out.string() + "' 2>&1";
+    // Leak checks stay off for the windowed game under AddressSanitizer: Mesa leaks a few bytes
+    // from a library it has unloaded by exit (the headless runs check the game's own).
+    const std::string cmd =
+        std::string(
+            "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '") +
+        PARCELHOP_WINDOW_BINARY + "' --data-dir '" + dir.path().string() + "' --screenshot '" +
+        (dir.path() / "s.png").string() + "' " + args + " > '" + out.string() + "' 2>&1";
     WindowRun run;
     const int status = std::system(cmd.c_str());
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

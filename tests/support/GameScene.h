@@ -24,8 +24,6 @@ class TempDir {
   public:
     TempDir() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        // The process id keeps runs apart that share the machine's temporary folder (several
-        // checkouts testing at once).
         path_ = std::filesystem::temp_directory_path() /
                 ("parcelhop-" + std::string(info ? info->test_suite_name() : "x") + "-" +
                  std::string(info ? info->name() : "y") + "-" + std::to_string(::getpid()));

@@ -147,7 +147,9 @@ void BuildConfetti(engine::Node* menu) {
     engine::Node* confetti =
         kit::Box(menu, "Confetti", {{0.5f, 1.0f}, {0.0f, 40.0f}, {10.0f, 10.0f}});
     auto* ps = confetti->AddComponent<engine::ParticleSystem>();
-    ps->main.duration = 0.6f;
+    // One shower as the menu opens, then the panel reads clear of it.
+    ps->main.looping = false;
+    ps->main.duration = 1.2f;
     ps->main.startLifetime = engine::MinMaxCurve(3.5f, 5.0f);
     ps->main.startSpeed = engine::MinMaxCurve(90.0f, 200.0f);
     ps->main.startSize = engine::MinMaxCurve(9.0f, 15.0f);
@@ -159,7 +161,7 @@ void BuildConfetti(engine::Node* menu) {
                                                             {0.6f, {0.91f, 0.0f, 0.08f, 1.0f}},
                                                             {0.8f, {0.75f, 0.25f, 1.0f, 1.0f}},
                                                             {1.0f, {0.30f, 0.85f, 0.40f, 1.0f}}});
-    ps->emission.rateOverTime = engine::MinMaxCurve(70.0f);
+    ps->emission.rateOverTime = engine::MinMaxCurve(90.0f);
     // Falling from a line across the top of the screen.
     ps->shape.shapeType = engine::ParticleShape::Cone;
     ps->shape.angle = 20.0f;
@@ -176,14 +178,14 @@ engine::Node* BuildEndLevelMenu(engine::Node* safeArea) {
     engine::Node* root = kit::Fill(safeArea, "EndLevel");
     kit::Backdrop(root, "Background");
     engine::Image* panel =
-        kit::Panel(root, "EndLevelMenu", {{0.5f, 0.5f}, {0.0f, -40.0f}, {900.0f, 1120.0f}});
+        kit::Panel(root, "EndLevelMenu", {{0.5f, 0.5f}, {0.0f, -40.0f}, {900.0f, 1040.0f}});
     engine::Node* menu = panel->node();
     // A ribbon for the title, in the game's yellow.
     engine::Node* ribbon =
-        kit::Box(menu, "Ribbon", {{0.5f, 1.0f}, {0.0f, 40.0f}, {720.0f, 150.0f}});
+        kit::Box(menu, "Ribbon", {{0.5f, 1.0f}, {0.0f, 40.0f}, {800.0f, 150.0f}});
     Flat(ribbon, kit::colors::kPrimary, 48);
     kit::Label(ribbon, "Title", "Level complete!", kit::sizes::kTitleFont, kit::colors::kInk,
-               {{0.5f, 0.5f}, {0.0f, 4.0f}, {700.0f, 130.0f}});
+               {{0.5f, 0.5f}, {0.0f, 4.0f}, {760.0f, 130.0f}});
 
     engine::Node* container = kit::Fill(menu, "BottomContainer");
     engine::Node* earned =

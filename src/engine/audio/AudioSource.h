@@ -13,7 +13,7 @@ class AudioMixer;
 /// Plays a clip through a mixer group (or, with no group, straight through the default
 /// mixer). Playback itself happens on the audio thread; this component only hands over
 /// settings and Play/Stop requests. Deactivating the node stops the sound.
-class AudioSource : public Component {
+class AudioSource final : public Component {
   public:
     AudioSource();
     ~AudioSource() override;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -204,11 +205,26 @@ T* Node::AddComponent(Args&&... args) {
     return raw;
 }
 
+namespace detail {
+// The component as a T, or null. A final T (the engine's own leaf components) can only be
+// the exact type, which one type_info comparison settles; lookups that walk up a UI tree
+// miss on nearly every component, and a miss of dynamic_cast is what makes them dear.
+template <class T>
+T* ComponentAs(Component* c) {
+    if constexpr (std::is_final_v<T>) {
+        const Component& component = *c;
+        return typeid(component) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
+}  // namespace detail
+
 template <class T>
 T* Node::GetComponent() const {
     for (const auto& c : components_) {
         if (c->pendingDestroy_) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = detail::ComponentAs<T>(c.get())) return t;
     }
     return nullptr;
 }
@@ -219,7 +235,7 @@ void Node::CollectInChildren(const Node* node, bool includeInactive, std::vector
     if (!includeInactive && !node->activeInHierarchy_) return;
     for (const auto& c : node->components_) {
         if (c->pendingDestroy_) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) {
+        if (auto* t = detail::ComponentAs<T>(c.get())) {
             out.push_back(t);
             if (firstOnly) return;
         }

@@ -11,7 +11,7 @@ namespace engine {
 /// Holds a Bezier path in its node's local space and serves it measured in world space, so
 /// the path moves, turns and scales with the node. Rebuilt on first use after the node moved
 /// or the path changed.
-class PathCreator : public Component {
+class PathCreator final : public Component {
   public:
     PathCreator() = default;
     explicit PathCreator(BezierPath path, float vertexSpacing = VertexPath::kDefaultSpacing)

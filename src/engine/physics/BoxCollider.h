@@ -8,7 +8,7 @@ namespace engine {
 
 /// A box for line casts: centre and size in the node's local space, so it turns and scales with
 /// the node. The node's layer is the collider's layer; a disabled collider is never hit.
-class BoxCollider : public Component {
+class BoxCollider final : public Component {
   public:
     BoxCollider() = default;
     BoxCollider(glm::vec3 center, glm::vec3 size, bool isTrigger = false)

@@ -14,7 +14,7 @@ namespace engine {
 /// boolean parameters (see AnimatorController). It advances by frame time times `speed` in the
 /// after-update step, so parameters set anywhere earlier in the frame count in that frame; a
 /// disabled animator holds its pose and time.
-class Animator : public Component {
+class Animator final : public Component {
   public:
     /// Takes a controller and enters its default state from the start.
     void SetController(AnimatorControllerRef controller);

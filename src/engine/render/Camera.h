@@ -19,7 +19,7 @@ enum class CameraClear : std::int32_t {
 /// A perspective camera on its node: it looks along the node's forward axis (+z), with the
 /// node's up as up. View and projection are left-handed (a camera with a negative z offset
 /// looks along +z and world +x is on the right of the screen).
-class Camera : public Component {
+class Camera final : public Component {
   public:
     Camera();
     ~Camera() override;

@@ -10,7 +10,7 @@ namespace engine {
 
 /// A directional light (the sun). It shines along its node's forward axis; the first active
 /// one in a scene lights it.
-class Light : public Component {
+class Light final : public Component {
   public:
     Light();
     ~Light() override;

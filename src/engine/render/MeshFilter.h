@@ -6,7 +6,7 @@
 namespace engine {
 
 /// Holds the mesh that a MeshRenderer on the same node draws.
-class MeshFilter : public Component {
+class MeshFilter final : public Component {
   public:
     const MeshRef& sharedMesh() const { return mesh_; }
     void SetSharedMesh(MeshRef mesh) {

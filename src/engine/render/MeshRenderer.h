@@ -12,7 +12,7 @@ namespace engine {
 /// `sharedMaterials` may be shared by many renderers (a template's materials). `material()` and
 /// `materials()` give this renderer its own copies the first time they are asked for, so a
 /// change made through them never shows on another object.
-class MeshRenderer : public Component {
+class MeshRenderer final : public Component {
   public:
     MeshRenderer();
     ~MeshRenderer() override;

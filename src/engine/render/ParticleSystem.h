@@ -33,7 +33,7 @@ enum class ParticleStopBehavior : std::int32_t { StopEmitting, StopEmittingAndCl
 /// Play starts emitting (from the start of the duration unless already playing); Stop ends the
 /// emission while the live particles age on; Clear removes them. Settings are plain fields,
 /// grouped as the modules below.
-class ParticleSystem : public Component {
+class ParticleSystem final : public Component {
   public:
     struct MainModule {
         /// Length of one emission cycle in seconds.

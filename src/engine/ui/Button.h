@@ -15,7 +15,7 @@ class Graphic;
 /// A pressable UI element. A touch that goes down and comes up on the same interactable button
 /// is a click, which calls the bound function with the button's type string. The target
 /// graphic (by default the graphic on the same node) shows the pressed and disabled tints.
-class Button : public Component {
+class Button final : public Component {
   public:
     using ClickFunction = std::function<void(const std::string&)>;
 

@@ -27,7 +27,7 @@ enum class CanvasScaleMode : std::int32_t {
 /// so that its children are laid out in canvas units. A canvas below another one (a
 /// sub-canvas) only matters for draw order: with `overrideSorting` its content leaves the
 /// parent's order and is drawn by its own `sortingOrder`.
-class Canvas : public Component {
+class Canvas final : public Component {
   public:
     Canvas();
 

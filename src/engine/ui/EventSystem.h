@@ -20,7 +20,7 @@ class Scene;
 /// or finger is over. Put one on any node of the scene (the canvas root is a good place); it
 /// works in its per-frame step. A touch that goes down on a button and comes up on the same
 /// button is a click; one that comes up elsewhere, or is cancelled, is not.
-class EventSystem : public Component {
+class EventSystem final : public Component {
   public:
     /// The most recently enabled event system, or nullptr.
     static EventSystem* current();

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "engine/core/Debug.h"
 
@@ -62,7 +61,15 @@ std::shared_ptr<Font> Font::Load(const std::string& path) {
     }
     std::shared_ptr<Font> font(new Font());
     Impl& im = *font->impl_;
-    im.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // In one read: a character at a time costs more than the rest of a headless start.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        im.data.resize(static_cast<std::size_t>(size));
+        in.read(reinterpret_cast<char*>(im.data.data()), size);
+        im.data.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    }
     const int offset = im.data.empty() ? -1 : stbtt_GetFontOffsetForIndex(im.data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&im.info, im.data.data(), offset)) {
         Debug::Log("Font: " + path + " is not a TrueType font");

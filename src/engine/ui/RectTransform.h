@@ -20,7 +20,7 @@ namespace engine {
 /// (SetPosition, re-parenting) moves the anchored position with it. Every setter updates the
 /// local positions of the descendants at once so that their anchored positions hold, which keeps
 /// world positions right in runs that never draw.
-class RectTransform : public Component {
+class RectTransform final : public Component {
   public:
     /// The node's RectTransform, added when it has none.
     static RectTransform* Ensure(Node* node);

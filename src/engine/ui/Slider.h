@@ -12,7 +12,7 @@ class RectTransform;
 /// A horizontal bar that shows a value between a minimum and a maximum: the fill rectangle's
 /// right anchor follows the value (0 at the left edge of its parent, 1 at the right), and an
 /// optional handle is anchored at the same point. Display only: the value comes from code.
-class Slider : public Component {
+class Slider final : public Component {
   public:
     float minValue() const { return minValue_; }
     float maxValue() const { return maxValue_; }

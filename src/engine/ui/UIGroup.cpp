@@ -1,7 +1,6 @@
 #include "engine/ui/UIGroup.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "engine/core/Node.h"
 
@@ -18,15 +17,13 @@ UIGroup::Effect UIGroup::Apply(Effect fromAbove) const {
             fromAbove.blocksRaycasts && blocksRaycasts_};
 }
 
+// Applied from the top down, through the recursion rather than a list of the chain: buttons
+// ask this every frame.
 UIGroup::Effect UIGroup::EffectOn(const Node* node) {
-    std::vector<const UIGroup*> chain;
-    for (const Node* n = node; n; n = n->parent()) {
-        if (auto* g = n->GetComponent<UIGroup>()) chain.push_back(g);
-    }
-    Effect e;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        e = (*it)->Apply(e);
-    return e;
+    if (!node) return {};
+    const Effect above = EffectOn(node->parent());
+    const auto* g = node->GetComponent<UIGroup>();
+    return g ? g->Apply(above) : above;
 }
 
 }  // namespace engine

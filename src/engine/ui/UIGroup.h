@@ -6,7 +6,7 @@ namespace engine {
 
 /// Settings shared by a whole UI subtree: an alpha that multiplies into everything drawn
 /// below it, whether its buttons can be used and whether it catches touches at all.
-class UIGroup : public Component {
+class UIGroup final : public Component {
   public:
     float alpha() const { return alpha_; }
     /// Clamped to [0, 1]. A subtree at alpha 0 is invisible and lets touches through.
