@@ -88,6 +88,7 @@ void DesktopServices::Append(const char* service, const std::string& event,
     line["params"] = std::move(ps);
     line["time"] = engine::Time::timeAsDouble();
     const std::string text = line.dump() + '\n';
+    if (echoEvents_) engine::Debug::Log("Analytics: " + line.dump());
     // One write per line, so an interrupted run leaves whole lines behind.
     std::size_t done = 0;
     while (done < text.size()) {

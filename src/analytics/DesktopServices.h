@@ -38,6 +38,8 @@ class DesktopServices final : public engine::FirebaseClient,
 
     /// Blocks until every answer asked for so far has been given (tests).
     void Drain() { worker_.Drain(); }
+    /// Also logs each event line ("Analytics: {...}"): the browser build's console.
+    void SetEchoEvents(bool on) { echoEvents_ = on; }
 
     // Firebase
     void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) override;
@@ -78,6 +80,7 @@ class DesktopServices final : public engine::FirebaseClient,
     const std::filesystem::path remotePath_;
     int eventsFd_ = -1;  // the events file, opened at the first event
     bool eventsFailed_ = false;
+    bool echoEvents_ = false;
 
     mutable std::mutex mutex_;  // guards everything below, which the worker writes
     std::map<std::string, std::string> defaults_;

@@ -103,6 +103,8 @@ int main(int argc, char** argv) {
     }
     game->audio.Open();
     game->services = InstallServices(game->commandLine);
+    // The page has no log file anyone reads; its console is where a developer looks.
+    if (game->services) game->services->SetEchoEvents(true);
     engine::Haptics::Install(engine::WebHaptics::Create());
 
     std::optional<engine::InputScript> script;
