@@ -45,7 +45,7 @@ case $mode in
     deb=$(ls "$work"/out/*.deb)
     tgz=$(ls "$work"/out/*.tar.gz)
     dpkg-deb --field "$deb" Depends | tee "$work/depends.txt"
-    for lib in libsdl2 fonts-dejavu-core; do
+    for lib in libsdl2 libegl1 fonts-dejavu-core; do
       grep -q "$lib" "$work/depends.txt" || { echo "FAIL: the .deb does not depend on $lib"; exit 1; }
     done
     mkdir "$work/deb" "$work/tgz"
