@@ -22,6 +22,7 @@
 #include "player/PlayerController.h"
 #include "support/GameScene.h"
 #include "support/OffscreenGl.h"
+#include "support/OffscreenWindowTest.h"
 
 namespace {
 
@@ -71,31 +72,14 @@ void Show(const std::vector<engine::MeshRenderer*>& renderers, bool shown) {
         r->SetEnabled(shown);
 }
 
-class CoasterRideView : public ::testing::Test {
+class CoasterRideView : public testing_support::OffscreenWindowTest<> {
   protected:
-    void SetUp() override {
-        home_ = testing_support::UseOffscreenVideo("parcelhop-rideview-");
-        engine::Screen::Reset();
-        engine::RenderSettings::Reset();
-        engine::Application::SetTargetFrameRate(60);
-    }
-    void TearDown() override {
-        {
-            PLATFORM_ALLOCATIONS;
-            backend_.Shutdown();
-        }
-        std::error_code ec;
-        std::filesystem::remove_all(home_, ec);
-    }
+    CoasterRideView() : OffscreenWindowTest("parcelhop-rideview-") {}
+
     bool Open() {
-        engine::Debug::Capture log;
         engine::SdlBackendConfig config;
-        config.framePacing = false;
         config.msaaSamples = 0;
-        PLATFORM_ALLOCATIONS;
-        if (backend_.Init(config)) return true;
-        skipReason_ = log.lines().empty() ? "unknown" : log.lines().back();
-        return false;
+        return OffscreenWindowTest::Open(config);
     }
     std::vector<std::uint8_t> Render(engine::Scene& scene) {
         PLATFORM_ALLOCATIONS;
@@ -103,10 +87,6 @@ class CoasterRideView : public ::testing::Test {
         backend_.Present(scene);
         return backend_.lastScreenshot();
     }
-
-    std::filesystem::path home_;
-    std::string skipReason_;
-    engine::SdlBackend backend_;
 };
 
 // How much of the courier shows, over how much would show with no plank in front of him, in a

@@ -31,6 +31,7 @@
 #include "objects/SwitchController.h"
 #include "player/PlayerController.h"
 #include "support/OffscreenGl.h"
+#include "support/OffscreenWindowTest.h"
 
 namespace {
 
@@ -168,32 +169,9 @@ const std::vector<Kind>& Kinds() {
 constexpr int kBoxW = 150, kBoxH = 150;
 using Box = std::vector<Rgb>;
 
-class ColorSymbolsRender : public ::testing::Test {
+class ColorSymbolsRender : public testing_support::OffscreenWindowTest<> {
   protected:
-    void SetUp() override {
-        dir_ = testing_support::UseOffscreenVideo("parcelhop-symbols-");
-        engine::Screen::Reset();
-        engine::RenderSettings::Reset();
-        engine::Application::SetTargetFrameRate(60);
-    }
-    void TearDown() override {
-        {
-            PLATFORM_ALLOCATIONS;
-            backend_.Shutdown();
-        }
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-
-    bool Open() {
-        engine::Debug::Capture log;
-        engine::SdlBackendConfig config;
-        config.framePacing = false;
-        PLATFORM_ALLOCATIONS;
-        if (backend_.Init(config)) return true;
-        skipReason_ = log.lines().empty() ? "unknown" : log.lines().back();
-        return false;
-    }
+    ColorSymbolsRender() : OffscreenWindowTest("parcelhop-symbols-") {}
 
     // The object of one kind in one colour, alone on a plain scene, seen from where the game's
     // camera sees the courier's tile; the box around its look point.
@@ -238,9 +216,6 @@ class ColorSymbolsRender : public ::testing::Test {
         return box;
     }
 
-    std::filesystem::path dir_;
-    std::string skipReason_;
-    engine::SdlBackend backend_;
     content::PrefabRegistry prefabs_ = content::PrefabRegistry::Standard();
 };
 

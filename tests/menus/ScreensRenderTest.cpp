@@ -19,6 +19,7 @@
 #include "save/GameValues.h"
 #include "support/GameScene.h"
 #include "support/OffscreenGl.h"
+#include "support/OffscreenWindowTest.h"
 
 namespace {
 
@@ -26,33 +27,17 @@ struct Rgb {
     int r, g, b;
 };
 
-class ScreensRender : public ::testing::TestWithParam<glm::ivec2> {
+class ScreensRender
+    : public testing_support::OffscreenWindowTest<::testing::TestWithParam<glm::ivec2>> {
   protected:
-    void SetUp() override {
-        home_ = testing_support::UseOffscreenVideo("parcelhop-screens-");
-        engine::Screen::Reset();
-        engine::RenderSettings::Reset();
-    }
-    void TearDown() override {
-        {
-            PLATFORM_ALLOCATIONS;
-            backend_.Shutdown();
-        }
-        engine::Screen::Reset();
-        std::error_code ec;
-        std::filesystem::remove_all(home_, ec);
-    }
+    ScreensRender() : OffscreenWindowTest("parcelhop-screens-") {}
+
     bool Open() {
-        engine::Debug::Capture log;
         engine::SdlBackendConfig config;
         config.width = GetParam().x;
         config.height = GetParam().y;
         config.resizable = false;
-        config.framePacing = false;
-        PLATFORM_ALLOCATIONS;
-        if (backend_.Init(config)) return true;
-        skipReason_ = log.lines().empty() ? "unknown" : log.lines().back();
-        return false;
+        return OffscreenWindowTest::Open(config);
     }
     // Runs the game to `seconds` and renders that frame only.
     void Shoot(testing_support::GameScene& g, double seconds, const std::string& name) {
@@ -92,10 +77,6 @@ class ScreensRender : public ::testing::TestWithParam<glm::ivec2> {
             }
         return {white, dark};
     }
-
-    std::filesystem::path home_;
-    std::string skipReason_;
-    engine::SdlBackend backend_;
 };
 
 TEST_P(ScreensRender, TheGameOpensOnTheLoadingPictureAndThePausePanelSitsMidScreen) {

@@ -20,6 +20,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "support/OffscreenGl.h"
+#include "support/OffscreenWindowTest.h"
 
 using namespace engine;
 using content::Palette;
@@ -62,31 +63,9 @@ std::string Name(Rgb c) {
 
 // Each test runs in its own process; the offscreen driver needs no display, and Mesa's shader
 // cache must not land in the real home folder.
-class SdlBackendTest : public ::testing::Test {
+class SdlBackendTest : public testing_support::OffscreenWindowTest<> {
   protected:
-    void SetUp() override {
-        dir_ = testing_support::UseOffscreenVideo("parcelhop-render-");
-        Screen::Reset();
-        RenderSettings::Reset();
-        Application::SetTargetFrameRate(60);
-    }
-    void TearDown() override {
-        {
-            PLATFORM_ALLOCATIONS;
-            backend_.Shutdown();
-        }
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-
-    bool Open(SdlBackendConfig config = {}) {
-        Debug::Capture log;
-        config.framePacing = false;
-        PLATFORM_ALLOCATIONS;
-        if (backend_.Init(config)) return true;
-        skipReason_ = log.lines().empty() ? "unknown" : log.lines().back();
-        return false;
-    }
+    SdlBackendTest() : OffscreenWindowTest("parcelhop-render-") {}
 
     Node* AddMesh(const char* name, MeshRef mesh, glm::vec3 pos, float uvOffset, float texAtten) {
         Node* n = scene_.CreateNode(name);
@@ -132,9 +111,6 @@ class SdlBackendTest : public ::testing::Test {
             glm::vec4(glm::mix(RenderSettings::skyBottomColor, RenderSettings::skyTopColor, t), 1));
     }
 
-    std::filesystem::path dir_;
-    std::string skipReason_;
-    SdlBackend backend_;
     Scene scene_;
 };
 

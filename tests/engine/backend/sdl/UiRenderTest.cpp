@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiParticles.h"
 #include "support/OffscreenGl.h"
+#include "support/OffscreenWindowTest.h"
 
 using namespace engine;
 
@@ -31,31 +32,10 @@ int Distance(Rgb a, Rgb b) {
 
 // The overlay drawn for real: a canvas with a label, an image and a UI particle burst, through
 // the UI module's draw list and the GL renderer, read back from the offscreen driver.
-class UiRenderTest : public ::testing::Test {
+class UiRenderTest : public testing_support::OffscreenWindowTest<> {
   protected:
-    void SetUp() override {
-        dir_ = testing_support::UseOffscreenVideo("parcelhop-ui-");
-        Screen::Reset();
-        RenderSettings::Reset();
-        Application::SetTargetFrameRate(60);
-    }
-    void TearDown() override {
-        {
-            PLATFORM_ALLOCATIONS;
-            backend_.Shutdown();
-        }
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    bool Open() {
-        Debug::Capture log;
-        SdlBackendConfig config;
-        config.framePacing = false;
-        PLATFORM_ALLOCATIONS;
-        if (backend_.Init(config)) return true;
-        skip_ = log.lines().empty() ? "unknown" : log.lines().back();
-        return false;
-    }
+    UiRenderTest() : OffscreenWindowTest("parcelhop-ui-") {}
+
     Node* Rect(const char* name, glm::vec2 centre, glm::vec2 size) {
         Node* n = scene_.CreateNode(name, canvasNode_);
         n->AddComponent<RectTransform>()->Set(glm::vec2(0), glm::vec2(0), glm::vec2(0.5f), centre,
@@ -71,9 +51,6 @@ class UiRenderTest : public ::testing::Test {
         return Rgb{p[0], p[1], p[2]};
     }
 
-    std::filesystem::path dir_;
-    std::string skip_;
-    SdlBackend backend_;
     Scene scene_;
     Node* canvasNode_ = nullptr;
 };
@@ -81,7 +58,7 @@ class UiRenderTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(UiRenderTest, LabelImageAndUiParticlesAreDrawnWhereTheyStand) {
-    if (!Open()) GTEST_SKIP() << "no GL context with the offscreen driver: " << skip_;
+    if (!Open()) GTEST_SKIP() << "no GL context with the offscreen driver: " << skipReason_;
     // No camera: everything that is not UI is the clear colour.
     canvasNode_ = scene_.CreateNode("OverlayCanvas");
     RectTransform::Ensure(canvasNode_);
