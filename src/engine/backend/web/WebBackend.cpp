@@ -62,15 +62,15 @@ WebBackend* Self(void* userData) {
 }
 
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* userData) {
-    const WebTouchInput::Kind kind =
-        type == EMSCRIPTEN_EVENT_TOUCHSTART  ? WebTouchInput::Kind::Down
-        : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? WebTouchInput::Kind::Move
-        : type == EMSCRIPTEN_EVENT_TOUCHEND  ? WebTouchInput::Kind::Up
-                                             : WebTouchInput::Kind::Cancel;
+    const TouchTracker::Kind kind = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? TouchTracker::Kind::Down
+                                    : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? TouchTracker::Kind::Move
+                                    : type == EMSCRIPTEN_EVENT_TOUCHEND
+                                        ? TouchTracker::Kind::Up
+                                        : TouchTracker::Kind::Cancel;
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& p = e->touches[i];
         if (!p.isChanged) continue;
-        Self(userData)->QueuePointer(kind, WebTouchInput::kTouchSource, p.identifier,
+        Self(userData)->QueuePointer(kind, TouchTracker::kTouchSource, p.identifier,
                                      double(p.clientX), double(p.clientY));
     }
     return EM_TRUE;  // no scrolling, zooming or emulated mouse events on the game's canvas
@@ -78,10 +78,10 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* userData) {
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* userData) {
     if (e->button != 0) return EM_FALSE;
-    WebTouchInput::Kind kind = WebTouchInput::Kind::Move;
-    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) kind = WebTouchInput::Kind::Down;
-    if (type == EMSCRIPTEN_EVENT_MOUSEUP) kind = WebTouchInput::Kind::Up;
-    Self(userData)->QueuePointer(kind, WebTouchInput::kMouseSource, 0, double(e->clientX),
+    TouchTracker::Kind kind = TouchTracker::Kind::Move;
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) kind = TouchTracker::Kind::Down;
+    if (type == EMSCRIPTEN_EVENT_MOUSEUP) kind = TouchTracker::Kind::Up;
+    Self(userData)->QueuePointer(kind, TouchTracker::kMouseSource, 0, double(e->clientX),
                                  double(e->clientY));
     return type == EMSCRIPTEN_EVENT_MOUSEDOWN;
 }
@@ -198,12 +198,12 @@ void WebBackend::UpdateSizes() {
     resized_ = false;
 }
 
-void WebBackend::QueuePointer(WebTouchInput::Kind kind, std::int64_t source, std::int64_t finger,
+void WebBackend::QueuePointer(TouchTracker::Kind kind, std::int64_t source, std::int64_t finger,
                               double clientX, double clientY) {
     // CSS pixels from the canvas's top left to game pixels from its bottom left.
     const float x = float((clientX - cssLeft_) / cssWidth_ * double(width_));
     const float y = float((1.0 - (clientY - cssTop_) / cssHeight_) * double(height_));
-    pointerEvents_.push_back(WebTouchInput::Event{kind, source, finger, glm::vec2(x, y)});
+    pointerEvents_.push_back(TouchTracker::Event{kind, source, finger, glm::vec2(x, y)});
 }
 
 bool WebBackend::PollInput() {
@@ -211,7 +211,7 @@ bool WebBackend::PollInput() {
     if (resized_) UpdateSizes();
     Input::BeginFrame();
     touch_.BeginFrame();
-    for (const WebTouchInput::Event& e : pointerEvents_)
+    for (const TouchTracker::Event& e : pointerEvents_)
         touch_.Handle(e);
     pointerEvents_.clear();
     for (Key k : keys_)

@@ -6,8 +6,8 @@
 
 #include "engine/backend/Backend.h"
 #include "engine/backend/sdl/GlRenderer.h"
-#include "engine/backend/web/WebTouchInput.h"
 #include "engine/input/Input.h"
+#include "engine/input/TouchTracker.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine {
@@ -44,7 +44,7 @@ class WebBackend final : public Backend {
     const gl::GlRenderer::Stats& stats() const { return renderer_.stats(); }
 
     // The page's event handlers (html5 callbacks) queue into these.
-    void QueuePointer(WebTouchInput::Kind kind, std::int64_t source, std::int64_t finger,
+    void QueuePointer(TouchTracker::Kind kind, std::int64_t source, std::int64_t finger,
                       double clientX, double clientY);
     void QueueKey(Key key) { keys_.push_back(key); }
     void MarkResized() { resized_ = true; }
@@ -56,8 +56,8 @@ class WebBackend final : public Backend {
     int context_ = 0;
     gl::GlRenderer renderer_;
     int msaaSamples_ = 0;
-    WebTouchInput touch_;
-    std::vector<WebTouchInput::Event> pointerEvents_;
+    TouchTracker touch_;
+    std::vector<TouchTracker::Event> pointerEvents_;
     std::vector<Key> keys_;
     bool resized_ = true;
     std::function<void(UiDrawList&)> uiProvider_;

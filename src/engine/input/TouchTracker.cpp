@@ -1,15 +1,15 @@
-#include "engine/backend/web/WebTouchInput.h"
+#include "engine/input/TouchTracker.h"
 
 #include <cstddef>
 
 namespace engine {
 
-void WebTouchInput::Reset() {
+void TouchTracker::Reset() {
     touches_.clear();
     sources_.clear();
 }
 
-void WebTouchInput::BeginFrame() {
+void TouchTracker::BeginFrame() {
     for (std::size_t i = touches_.size(); i-- > 0;) {
         Touch& t = touches_[i];
         if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
@@ -27,7 +27,7 @@ void WebTouchInput::BeginFrame() {
     }
 }
 
-int WebTouchInput::FreeFingerId() const {
+int TouchTracker::FreeFingerId() const {
     for (int id = 0;; ++id) {
         bool used = false;
         for (const Touch& t : touches_)
@@ -36,7 +36,7 @@ int WebTouchInput::FreeFingerId() const {
     }
 }
 
-int WebTouchInput::Find(std::int64_t source, std::int64_t finger) const {
+int TouchTracker::Find(std::int64_t source, std::int64_t finger) const {
     for (std::size_t i = 0; i < sources_.size(); ++i) {
         const Source& s = sources_[i];
         const TouchPhase ph = touches_[i].phase;
@@ -47,11 +47,10 @@ int WebTouchInput::Find(std::int64_t source, std::int64_t finger) const {
     return -1;
 }
 
-void WebTouchInput::Handle(const Event& e) {
+void TouchTracker::Handle(const Event& e) {
     const int i = Find(e.source, e.finger);
     if (e.kind == Kind::Down) {
-        // A down for a finger we think is still down: the up got lost (the pointer left the
-        // page); start over.
+        // A down for a finger we think is still down: the up got lost; start over.
         if (i >= 0) touches_[static_cast<std::size_t>(i)].phase = TouchPhase::Canceled;
         Touch t;
         t.fingerId = FreeFingerId();
@@ -61,7 +60,7 @@ void WebTouchInput::Handle(const Event& e) {
         sources_.push_back(Source{e.source, e.finger, false});
         return;
     }
-    if (i < 0) return;  // a finger that went down before the page listened
+    if (i < 0) return;  // a finger that went down before we listened
     Touch& t = touches_[static_cast<std::size_t>(i)];
     t.deltaPosition += e.position - t.position;
     t.position = e.position;
@@ -70,7 +69,7 @@ void WebTouchInput::Handle(const Event& e) {
             if (t.phase != TouchPhase::Began) t.phase = TouchPhase::Moved;
             break;
         case Kind::Cancel:
-            // The browser took the touch (a system gesture): no swipe comes of it.
+            // The platform took the touch (a system gesture): no swipe comes of it.
             t.phase = TouchPhase::Canceled;
             break;
         default:

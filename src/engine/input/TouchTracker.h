@@ -9,15 +9,15 @@
 
 namespace engine {
 
-/// Turns the browser's pointer events into the frame's touch list, with the desktop's rules:
+/// Turns a platform's pointer events into the frame's touch list, the same on every backend:
 /// phases Began, Moved, Stationary and Ended, pixels from the bottom left, and the lowest free
 /// finger id (so one finger or the mouse is always 0). A finger that goes down and up within
 /// one frame still shows Began, and Ended the frame after.
-class WebTouchInput {
+class TouchTracker {
   public:
     enum class Kind { Down, Move, Up, Cancel };
-    /// One browser event: `source` tells the mouse from touch points, `finger` is the
-    /// browser's identifier; position in game pixels, origin bottom left.
+    /// One pointer event: `source` tells devices apart (the mouse, a touch screen), `finger`
+    /// is the platform's identifier within it; position in game pixels, origin bottom left.
     struct Event {
         Kind kind;
         std::int64_t source;
