@@ -5,6 +5,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
+#include "engine/math/Rounding.h"
 
 namespace engine {
 
@@ -116,7 +117,7 @@ void Animator::Evaluate(float dt) {
         }
     }
     if (!cur->clip || !node()) return;
-    const float t = cur->loop ? std::fmod(std::max(time_, 0.0f), cur->duration)
+    const float t = cur->loop ? math::FmodPositive(std::max(time_, 0.0f), cur->duration)
                               : std::clamp(time_, 0.0f, cur->duration);
     cur->clip(*node(), t);
 }
