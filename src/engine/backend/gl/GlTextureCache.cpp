@@ -1,4 +1,4 @@
-#include "engine/backend/sdl/GlTextureCache.h"
+#include "engine/backend/gl/GlTextureCache.h"
 
 #include "engine/core/Debug.h"
 
