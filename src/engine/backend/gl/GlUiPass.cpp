@@ -1,8 +1,8 @@
-#include "engine/backend/sdl/GlUiPass.h"
+#include "engine/backend/gl/GlUiPass.h"
 
 #include <cstdint>
 
-#include "engine/backend/sdl/GlShaders.h"
+#include "engine/backend/gl/GlShaders.h"
 #include "engine/core/FrameTimings.h"
 
 namespace engine::gl {

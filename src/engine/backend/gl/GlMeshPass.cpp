@@ -1,4 +1,4 @@
-#include "engine/backend/sdl/GlMeshPass.h"
+#include "engine/backend/gl/GlMeshPass.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,7 +6,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/backend/sdl/GlShaders.h"
+#include "engine/backend/gl/GlShaders.h"
 #include "engine/core/FrameTimings.h"
 #include "engine/core/Scene.h"
 #include "engine/render/ComponentRegistry.h"

@@ -1,11 +1,11 @@
-#include "engine/backend/sdl/GlBlobShadowPass.h"
+#include "engine/backend/gl/GlBlobShadowPass.h"
 
 #include <algorithm>
 #include <limits>
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/backend/sdl/GlShaders.h"
+#include "engine/backend/gl/GlShaders.h"
 #include "engine/core/FrameTimings.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"

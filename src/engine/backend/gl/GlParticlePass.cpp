@@ -1,10 +1,10 @@
-#include "engine/backend/sdl/GlParticlePass.h"
+#include "engine/backend/gl/GlParticlePass.h"
 
 #include <algorithm>
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/backend/sdl/GlShaders.h"
+#include "engine/backend/gl/GlShaders.h"
 #include "engine/core/FrameTimings.h"
 #include "engine/core/Scene.h"
 #include "engine/render/ParticleSystem.h"

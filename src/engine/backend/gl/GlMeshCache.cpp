@@ -1,4 +1,4 @@
-#include "engine/backend/sdl/GlMeshCache.h"
+#include "engine/backend/gl/GlMeshCache.h"
 
 #include <cstring>
 

@@ -1,12 +1,12 @@
-#include "engine/backend/sdl/GlRenderer.h"
+#include "engine/backend/gl/GlRenderer.h"
 
 #include <algorithm>
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/backend/sdl/GlLighting.h"
-#include "engine/backend/sdl/GlShaders.h"
-#include "engine/backend/sdl/GlView.h"
+#include "engine/backend/gl/GlLighting.h"
+#include "engine/backend/gl/GlShaders.h"
+#include "engine/backend/gl/GlView.h"
 #include "engine/core/Debug.h"
 #include "engine/core/FrameTimings.h"
 #include "engine/core/Scene.h"
