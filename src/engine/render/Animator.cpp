@@ -41,9 +41,8 @@ void Animator::Enter(const std::string& name, float time) {
     currentIndex_ = s ? static_cast<int>(s - controller_->states().data()) : -1;
 }
 
-void Animator::RefreshIndices() {
+void Animator::Reindex() {
     const auto& states = controller_->states();
-    if (indexed_ && indexedStates_ == states.size() && indexedBools_ == bools_.size()) return;
     parameterSlots_.assign(states.size(), -1);
     for (std::size_t i = 0; i < states.size(); ++i) {
         if (states[i].parameter.empty()) continue;
