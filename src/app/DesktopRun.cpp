@@ -21,6 +21,7 @@
 #include "engine/input/Screen.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Haptics.h"
+#include "engine/platform/HeapPolicy.h"
 #include "engine/ui/BuildUiDrawList.h"
 #include "engine/ui/EventSystem.h"
 
@@ -60,6 +61,9 @@ int RunDesktop(const CommandLine& cl, const std::function<void(engine::Scene&)>&
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     }
     engine::QuietPlatformLogs();
+    // About what the main heap grows to by the end of a level (measured: 48 MiB warmed adds
+    // 6 MB to the peak of a level-1 window run, which reaches 210 MB anyway).
+    engine::ReadyHeapForFrames(48u << 20);
     engine::SdlBackend backend;
     if (!backend.Init(config)) {
         std::fprintf(stderr, "parcelhop: no window could be opened (try --headless)\n");
