@@ -1,5 +1,6 @@
 #include "app/DesktopRun.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlHaptics.h"
 #include "engine/backend/sdl/SdlOpenUrl.h"
+#include "engine/core/Debug.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -25,6 +27,9 @@
 #include "engine/ui/EventSystem.h"
 
 namespace {
+
+// Taken while the program loads, before main: the start the first frame is measured from.
+const std::chrono::steady_clock::time_point kProgramStart = std::chrono::steady_clock::now();
 
 bool Set(const char* name) {
     const char* value = std::getenv(name);
@@ -92,7 +97,16 @@ int RunDesktop(const CommandLine& cl, const std::function<void(engine::Scene&)>&
     scripted.SetScene(&scene);
 
     engine::Backend& frames = fixedStep ? static_cast<engine::Backend&>(scripted) : backend;
+    bool firstFrameLogged = false;
     engine::RunFrameLoop(scene, frames, [&] {
+        if (engine::Time::frameCount() == 1 && !firstFrameLogged) {
+            firstFrameLogged = true;
+            const std::chrono::duration<double> since =
+                std::chrono::steady_clock::now() - kProgramStart;
+            char line[64];
+            std::snprintf(line, sizeof line, "First frame shown %.3f s after start", since.count());
+            engine::Debug::LogVerbose(line);
+        }
         if (screenshotRun && backend.screenshotsTaken() > 0) return false;
         if (cl.frames && engine::Time::frameCount() >= *cl.frames) return false;
         if (cl.seconds && engine::Time::timeAsDouble() >= *cl.seconds) return false;
