@@ -1,9 +1,8 @@
 # The game as a page: parcelhop.js + parcelhop.wasm + parcelhop.data, and web/ beside them.
 file(GLOB_RECURSE WEB_BACKEND_SOURCES CONFIGURE_DEPENDS src/engine/backend/web/*.cpp)
-# The GLES 3 renderer is the desktop's own; WebGL 2 is GLES 3 in the browser.
-file(GLOB GL_RENDERER_SOURCES CONFIGURE_DEPENDS src/engine/backend/sdl/Gl*.cpp)
-add_library(parcelhop_backend_web STATIC ${WEB_BACKEND_SOURCES} ${GL_RENDERER_SOURCES})
-target_link_libraries(parcelhop_backend_web PUBLIC parcelhop_engine stb PRIVATE parcelhop_warnings)
+add_library(parcelhop_backend_web STATIC ${WEB_BACKEND_SOURCES})
+target_link_libraries(parcelhop_backend_web PUBLIC parcelhop_engine parcelhop_renderer_gl stb
+                      PRIVATE parcelhop_warnings)
 
 file(GLOB_RECURSE WEB_APP_SOURCES CONFIGURE_DEPENDS src/app/*.cpp)
 list(FILTER WEB_APP_SOURCES EXCLUDE REGEX "src/app/(main|DesktopRun)\\.cpp$")

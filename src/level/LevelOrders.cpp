@@ -6,6 +6,7 @@
 
 #include "common/JsonTextShape.h"
 #include "engine/core/Debug.h"
+#include "engine/core/FrameTimings.h"
 #include "engine/platform/BoundedFile.h"
 #include "level/LevelAssetFile.h"
 
@@ -80,6 +81,7 @@ LevelOrders::Order ReadOrder(const json& doc, const char* key, FileCache& cache)
 
 const std::shared_ptr<const GameLevel>& LevelFile::Get() {
     if (!read_) {
+        engine::FrameTimingScope timing("level read");
         read_ = true;
         if (auto level = LevelAssetFile::Read(path_))
             level_ = std::make_shared<const GameLevel>(std::move(*level));

@@ -5,6 +5,7 @@
 
 #include "analytics/FirebaseRemoteConfigManager.h"
 #include "engine/core/Debug.h"
+#include "engine/core/FrameTimings.h"
 #include "engine/core/Scene.h"
 #include "flow/HelperMethods.h"
 #include "level/CoasterController.h"
@@ -141,6 +142,7 @@ engine::Routine LevelSaveLoad::LoadLevelCoroutine(std::shared_ptr<const GameLeve
 }
 
 void LevelSaveLoad::BuildLevelObjects(const GameLevel& gameLevel) {
+    engine::FrameTimingScope timing("level build");
     const auto* prefabs = GetComponent<LoadPrefabs>();
     if (!prefabs) {
         engine::Debug::Log("LevelSaveLoad: no LoadPrefabs beside it; nothing is built");

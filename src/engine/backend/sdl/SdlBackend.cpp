@@ -12,6 +12,7 @@
 #include <stb/stb_image_write.h>
 
 #include "engine/core/Debug.h"
+#include "engine/core/FrameTimings.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -283,10 +284,16 @@ bool SdlBackend::SavePng(const std::string& path, int width, int height,
 void SdlBackend::Present(Scene& scene) {
     if (!window_) return;
     ApplyResolutionRequest();
-    uiList_.Clear();
-    if (uiProvider_) uiProvider_(uiList_);
-    renderer_.Render(scene, uiList_, renderWidth_, renderHeight_, msaaSamples_, drawableWidth_,
-                     drawableHeight_);
+    {
+        FrameTimingScope t("ui list");
+        uiList_.Clear();
+        if (uiProvider_) uiProvider_(uiList_);
+    }
+    {
+        FrameTimingScope t("render");
+        renderer_.Render(scene, uiList_, renderWidth_, renderHeight_, msaaSamples_, drawableWidth_,
+                         drawableHeight_);
+    }
 
     if (!configShotDone_ && !config_.screenshotPath.empty() &&
         Time::time() >= config_.screenshotAtSeconds) {
@@ -297,7 +304,10 @@ void SdlBackend::Present(Scene& scene) {
         shotRequested_ = false;
         Capture(shotPath_);
     }
-    SDL_GL_SwapWindow(window_);
+    {
+        FrameTimingScope t("swap");
+        SDL_GL_SwapWindow(window_);
+    }
     PaceFrame();
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/backend/Backend.h"
-#include "engine/backend/sdl/GlRenderer.h"
+#include "engine/backend/gl/GlRenderer.h"
 #include "engine/backend/sdl/SdlTouchInput.h"
 #include "engine/ui/UiDrawList.h"
 

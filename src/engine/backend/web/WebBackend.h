@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/backend/Backend.h"
-#include "engine/backend/sdl/GlRenderer.h"
+#include "engine/backend/gl/GlRenderer.h"
 #include "engine/input/Input.h"
 #include "engine/input/TouchTracker.h"
 #include "engine/ui/UiDrawList.h"

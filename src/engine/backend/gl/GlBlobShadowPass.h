@@ -4,9 +4,9 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/backend/sdl/GlMeshPass.h"
-#include "engine/backend/sdl/GlProgram.h"
-#include "engine/backend/sdl/GlView.h"
+#include "engine/backend/gl/GlMeshPass.h"
+#include "engine/backend/gl/GlProgram.h"
+#include "engine/backend/gl/GlView.h"
 
 namespace engine::gl {
 

@@ -1,4 +1,4 @@
-#include "engine/backend/sdl/GlRenderTarget.h"
+#include "engine/backend/gl/GlRenderTarget.h"
 
 #include <algorithm>
 #include <cstring>

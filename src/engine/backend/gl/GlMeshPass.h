@@ -6,11 +6,11 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/backend/sdl/GlLighting.h"
-#include "engine/backend/sdl/GlMeshCache.h"
-#include "engine/backend/sdl/GlProgram.h"
-#include "engine/backend/sdl/GlTextureCache.h"
-#include "engine/backend/sdl/GlView.h"
+#include "engine/backend/gl/GlLighting.h"
+#include "engine/backend/gl/GlMeshCache.h"
+#include "engine/backend/gl/GlProgram.h"
+#include "engine/backend/gl/GlTextureCache.h"
+#include "engine/backend/gl/GlView.h"
 #include "engine/render/BlendMode.h"
 #include "engine/render/Bounds.h"
 

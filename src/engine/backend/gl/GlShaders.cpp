@@ -1,4 +1,4 @@
-#include "engine/backend/sdl/GlShaders.h"
+#include "engine/backend/gl/GlShaders.h"
 
 namespace engine::gl::shaders {
 

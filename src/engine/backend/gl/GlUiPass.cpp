@@ -1,8 +1,9 @@
-#include "engine/backend/sdl/GlUiPass.h"
+#include "engine/backend/gl/GlUiPass.h"
 
 #include <cstdint>
 
-#include "engine/backend/sdl/GlShaders.h"
+#include "engine/backend/gl/GlShaders.h"
+#include "engine/core/FrameTimings.h"
 
 namespace engine::gl {
 
@@ -86,8 +87,11 @@ void GlUiPass::Draw(const UiDrawList& list, int screenWidth, int screenHeight, i
         while (j < list.quads.size() && list.quads[j].texture == list.quads[i].texture)
             ++j;
         glBindTexture(GL_TEXTURE_2D, textures.Get(list.quads[i].texture));
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((j - i) * 6), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(i * 6 * sizeof(std::uint32_t)));
+        {
+            FrameTimingScope t("ui draw");
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((j - i) * 6), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(i * 6 * sizeof(std::uint32_t)));
+        }
         ++drawCalls_;
         i = j;
     }

@@ -2,14 +2,14 @@
 
 #include <cstddef>
 
-#include "engine/backend/sdl/GlBlobShadowPass.h"
-#include "engine/backend/sdl/GlMeshCache.h"
-#include "engine/backend/sdl/GlMeshPass.h"
-#include "engine/backend/sdl/GlParticlePass.h"
-#include "engine/backend/sdl/GlProgram.h"
-#include "engine/backend/sdl/GlRenderTarget.h"
-#include "engine/backend/sdl/GlTextureCache.h"
-#include "engine/backend/sdl/GlUiPass.h"
+#include "engine/backend/gl/GlBlobShadowPass.h"
+#include "engine/backend/gl/GlMeshCache.h"
+#include "engine/backend/gl/GlMeshPass.h"
+#include "engine/backend/gl/GlParticlePass.h"
+#include "engine/backend/gl/GlProgram.h"
+#include "engine/backend/gl/GlRenderTarget.h"
+#include "engine/backend/gl/GlTextureCache.h"
+#include "engine/backend/gl/GlUiPass.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/backend/sdl/GlLighting.h"
+#include "engine/backend/gl/GlLighting.h"
 
 #include "engine/core/Scene.h"
 #include "engine/render/Light.h"

@@ -1,4 +1,4 @@
-#include "engine/backend/sdl/GlProgram.h"
+#include "engine/backend/gl/GlProgram.h"
 
 #include <vector>
 

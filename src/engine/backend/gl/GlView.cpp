@@ -1,4 +1,4 @@
-#include "engine/backend/sdl/GlView.h"
+#include "engine/backend/gl/GlView.h"
 
 #include <cmath>
 

@@ -1,6 +1,8 @@
-#include "engine/backend/sdl/GlMeshCache.h"
+#include "engine/backend/gl/GlMeshCache.h"
 
 #include <cstring>
+
+#include "engine/core/FrameTimings.h"
 
 namespace engine::gl {
 
@@ -39,6 +41,7 @@ void GlMeshCache::Release() {
 }
 
 void GlMeshCache::Upload(GlMesh& g, const Mesh& mesh) {
+    FrameTimingScope timing("mesh upload");
     const auto& pos = mesh.vertices();
     const auto& nrm = mesh.normals();
     const auto& uv = mesh.uv();

@@ -1,13 +1,14 @@
-#include "engine/backend/sdl/GlRenderer.h"
+#include "engine/backend/gl/GlRenderer.h"
 
 #include <algorithm>
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/backend/sdl/GlLighting.h"
-#include "engine/backend/sdl/GlShaders.h"
-#include "engine/backend/sdl/GlView.h"
+#include "engine/backend/gl/GlLighting.h"
+#include "engine/backend/gl/GlShaders.h"
+#include "engine/backend/gl/GlView.h"
 #include "engine/core/Debug.h"
+#include "engine/core/FrameTimings.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
@@ -64,7 +65,10 @@ void GlRenderer::DrawSky(const glm::ivec4& viewport, bool behindScene) {
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    {
+        FrameTimingScope t("sky draw");
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
 }
@@ -92,8 +96,11 @@ void GlRenderer::Render(const Scene& scene, const UiDrawList& ui, int width, int
         glClear(GL_DEPTH_BUFFER_BIT);
         DrawSky(glm::ivec4(0, 0, width, height), false);
     } else {
-        meshPass_.Gather(scene, meshes_);
-        blobPass_.Gather(meshPass_.items());
+        {
+            FrameTimingScope t("mesh gather");
+            meshPass_.Gather(scene, meshes_);
+            blobPass_.Gather(meshPass_.items());
+        }
         const GlLighting light = GlLighting::FromScene(scene);
         for (const Camera* cam : cameras) {
             const GlView view = GlView::FromCamera(*cam, width, height);
@@ -122,7 +129,10 @@ void GlRenderer::Render(const Scene& scene, const UiDrawList& ui, int width, int
     }
     target_.PresentTo(windowWidth, windowHeight);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    uiPass_.Draw(ui, width, height, windowWidth, windowHeight, textures_);
+    {
+        FrameTimingScope t("ui pass");
+        uiPass_.Draw(ui, width, height, windowWidth, windowHeight, textures_);
+    }
     stats_.uiDrawCalls = uiPass_.drawCalls();
 
     // Uploads of meshes and textures that were freed this frame go now.

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/backend/sdl/GlProgram.h"
-#include "engine/backend/sdl/GlTextureCache.h"
+#include "engine/backend/gl/GlProgram.h"
+#include "engine/backend/gl/GlTextureCache.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine::gl {
