@@ -9,6 +9,9 @@ list(FILTER WEB_APP_SOURCES EXCLUDE REGEX "src/app/(main|DesktopRun)\\.cpp$")
 add_executable(parcelhop ${WEB_APP_SOURCES})
 target_link_libraries(parcelhop PRIVATE parcelhop_game parcelhop_backend_web parcelhop_warnings)
 set(PARCELHOP_WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+# Workers made ahead: a thread asked for beyond them only starts once the main thread yields.
+# At most seven run at once (the sound synthesis five in its first half second, the services
+# and the save writer one each).
 target_link_options(parcelhop PRIVATE
   -pthread "SHELL:-s PTHREAD_POOL_SIZE=10"
   "SHELL:-s USE_WEBGL2=1" "SHELL:-s MIN_WEBGL_VERSION=2" "SHELL:-s MAX_WEBGL_VERSION=2"

@@ -308,6 +308,7 @@ void SdlBackend::Present(Scene& scene) {
         FrameTimingScope t("swap");
         SDL_GL_SwapWindow(window_);
     }
+    FrameTimingScope t("pacing");
     PaceFrame();
 }
 
