@@ -14,7 +14,6 @@
 """
 import argparse
 import contextlib
-import gzip
 import json
 import os
 import socket
@@ -80,12 +79,19 @@ def distribution(values):
 
 
 def download_sizes(site, failures):
+    """The page's files as the server sends them to a browser that takes gzip: the build's
+    compressed copies."""
     sizes = {}
     for name in ("index.html", "parcelhop.js", "parcelhop.worker.js", "parcelhop.wasm",
                  "parcelhop.data"):
-        with open(os.path.join(site, name), "rb") as f:
-            data = f.read()
-        sizes[name] = (len(data), len(gzip.compress(data, 9)))
+        path = os.path.join(site, name)
+        compressed = path + ".gz"
+        with open(path, "rb") as f:
+            raw = len(f.read())
+        check(os.path.isfile(compressed) and
+              os.path.getmtime(compressed) >= os.path.getmtime(path),
+              f"{name} has a current compressed copy", failures)
+        sizes[name] = (raw, os.path.getsize(compressed) if os.path.isfile(compressed) else raw)
     raw = sum(r for r, _ in sizes.values())
     packed = sum(g for _, g in sizes.values())
     print(f"download: {raw / 1e6:.2f} MB, {packed / 1e6:.2f} MB gzip "
@@ -115,6 +121,14 @@ def play_and_reload(site, out):
             # The first visit fills the cache; the rest are warm loads.
             browser.navigate(base)
             check(bool(browser.wait_for(STATE, 60)), "the page starts the game", failures)
+            sent = browser.evaluate(
+                "performance.getEntriesByType('resource').filter(e => /parcelhop\\.(wasm|data|js)$/"
+                ".test(e.name)).map(e => [e.name.split('/').pop(), e.encodedBodySize, "
+                "e.decodedBodySize])")
+            check(len(sent) == 3 and all(0 < enc < dec / 2 for _, enc, dec in sent),
+                  "the wasm, data and script came compressed: " +
+                  ", ".join(f"{n} {enc / 1e3:.0f} of {dec / 1e3:.0f} kB" for n, enc, dec in sent),
+                  failures)
             # A measurement, not a check: on a busy machine it says more about the load than
             # about the page.
             firsts = first_frames(browser, base)
@@ -163,8 +177,10 @@ def desktop_frames(bench):
     """The desktop window benchmark's figures for the same run, or None."""
     if not bench or not os.path.isfile(bench):
         return None
+    # One run, as the browser's is one.
     r = subprocess.run([bench, "--benchmark_filter=BM_WindowLevel1Frames",
-                        "--benchmark_format=json"], capture_output=True, text=True, timeout=600)
+                        "--benchmark_format=json"], capture_output=True, text=True, timeout=600,
+                       env=dict(os.environ, PARCELHOP_BENCH_RUNS="1"))
     try:
         runs = json.loads(r.stdout).get("benchmarks", []) if r.returncode == 0 else []
     except json.JSONDecodeError:

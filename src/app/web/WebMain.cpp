@@ -4,6 +4,7 @@
 // to the browser.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -44,6 +45,8 @@ struct WebGame {
 };
 
 WebGame* game = nullptr;
+
+constexpr std::uintmax_t kWebEventsLimit = 64 * 1024;
 
 // Tells the page that the game stopped by itself (--seconds, --frames).
 // clang-format off
@@ -134,8 +137,13 @@ int main(int argc, char** argv) {
     }
     game->audio.Open();
     game->services = InstallServices(game->commandLine);
-    // The page has no log file anyone reads; its console is where a developer looks.
-    if (game->services) game->services->SetEchoEvents(true);
+    // The page has no log file anyone reads; its console is where a developer looks. The file
+    // is kept as a small ring in IndexedDB (the last 64 to 128 KiB, some 250 to 550 events),
+    // which the browser stores whole at each sync.
+    if (game->services) {
+        game->services->SetEchoEvents(true);
+        game->services->SetEventsLimit(kWebEventsLimit);
+    }
     engine::Haptics::Install(engine::WebHaptics::Create());
 
     std::optional<engine::InputScript> script;
