@@ -67,8 +67,9 @@ int RunDesktop(const CommandLine& cl, const std::function<void(engine::Scene&)>&
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     }
     engine::QuietPlatformLogs();
-    // About what the main heap grows to by the end of a level (measured: 48 MiB warmed adds
-    // 6 MB to the peak of a level-1 window run, which reaches 210 MB anyway).
+    // About what the main heap has grown to when a level first draws: with 32 MiB that frame
+    // still faults in 2,000 pages. The price is memory: the level-1 window run peaks at
+    // 192 MB instead of 163 MB.
     engine::ReadyHeapForFrames(48u << 20);
     engine::SdlBackend backend;
     if (!backend.Init(config)) {

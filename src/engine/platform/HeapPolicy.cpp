@@ -12,11 +12,11 @@ namespace engine {
 
 void ReadyHeapForFrames(std::size_t warmBytes) {
 #if defined(__GLIBC__)
-    // 32 MiB is the most glibc accepts for the mapping threshold on 64-bit. Setting either
-    // value also turns off glibc's own adjustment of them, which only catches up after the
-    // frames have already paid.
+    // Setting either value also turns off glibc's own adjustment of them, which only catches
+    // up after the frames have already paid. A higher mapping threshold saves nothing more
+    // and leaves the rasteriser's thread heaps fragmented (32 MiB: 28 MB more at the peak).
     constexpr std::size_t kMiB = 1024 * 1024;
-    mallopt(M_MMAP_THRESHOLD, static_cast<int>(32 * kMiB));
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(8 * kMiB));
     mallopt(M_TRIM_THRESHOLD, static_cast<int>(64 * kMiB));
     warmBytes = std::min(warmBytes, 48 * kMiB);
     // In blocks far below the mapping threshold, so that they come from the heap, and all
