@@ -172,6 +172,13 @@ def play_and_reload(site, out, browser_name):
             browser.screenshot(os.path.join(out, f"web-{browser_name}-reload.png"))
             check(again is not None and again["gameValues"]["playerCoins"] == 30 and
                   again["levelNumber"] == 2, "a reload keeps the coins and the level", failures)
+            if browser_name == "chromium":
+                # A phone turned on its side (Chromium's touch emulation is a coarse pointer).
+                browser.call("Emulation.setDeviceMetricsOverride", width=960, height=540,
+                             deviceScaleFactor=1, mobile=True)
+                sideways = browser.wait_for("getComputedStyle(document.getElementById("
+                                            "'upright')).display === 'flex'", 5)
+                check(bool(sideways), "a phone on its side is asked to turn upright", failures)
         finally:
             with open(os.path.join(out, f"web-{browser_name}-console.txt"), "w") as f:
                 f.write("\n".join(browser.console) + "\n")
