@@ -27,6 +27,7 @@
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/Debug.h"
 #include "engine/core/FrameTimings.h"
+#include "engine/platform/HeapPolicy.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/BuildUiDrawList.h"
 
@@ -78,6 +79,8 @@ FrameCost MedianPresent(SdlBackend& backend, Scene& scene, int n) {
 
 bool OpenWindow(SdlBackend& backend) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // As the game's window run does.
+    ReadyHeapForFrames(48u << 20);
     SdlBackendConfig config;
     config.hidden = true;
     config.resizable = false;

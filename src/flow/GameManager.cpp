@@ -89,6 +89,9 @@ void GameManager::Start() {
     VolatileGameValues::playerDataLoaded = true;
     levelNumber = GameValues::instance ? GameValues::instance->savedLevelNumber : 1;
     if (startLevelOverride) levelNumber = *startLevelOverride;
+    // Read while the loading screen waits for the remote configuration.
+    if (LevelSaveLoad* loader = helpers() ? helpers()->GetLevelSaveLoad() : nullptr)
+        loader->ReadAhead(levelNumber);
     StartRoutine(StartLoadWithDelay(levelNumber));
 }
 

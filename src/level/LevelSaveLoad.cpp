@@ -123,10 +123,21 @@ std::shared_ptr<const GameLevel> LevelSaveLoad::AssetFor(std::int32_t levelNum) 
     return nullptr;
 }
 
+void LevelSaveLoad::ReadAhead(std::int32_t levelNum) {
+    if (levelNum < 1) return;
+    const auto slot = static_cast<std::size_t>(levelNum - 1);
+    for (const LevelOrders::Order* files :
+         {&levelFiles.loadGameLevels0, &levelFiles.loadGameLevels1}) {
+        if (slot < files->size() && (*files)[slot]) (*files)[slot]->ReadAhead();
+    }
+}
+
 bool LevelSaveLoad::LoadLevel(std::int32_t levelNum) {
     std::shared_ptr<const GameLevel> asset = AssetFor(levelNum);
     if (!asset) return false;
     StartRoutine(LoadLevelCoroutine(std::move(asset)));
+    // The next level is read while this one is played, so its load does not wait for the file.
+    ReadAhead(levelNum + 1);
     return true;
 }
 

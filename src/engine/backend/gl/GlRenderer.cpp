@@ -11,6 +11,7 @@
 #include "engine/core/FrameTimings.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/render/PaintAhead.h"
 #include "engine/render/RenderSettings.h"
 
 namespace engine::gl {
@@ -47,6 +48,18 @@ void GlRenderer::Release() {
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
     emptyVao_ = 0;
     ready_ = false;
+}
+
+bool GlRenderer::PaintAheadOne() {
+    if (!ready_) return false;
+    const TextureRef next = PaintAhead::Next();
+    if (!next) return false;
+    // A big picture could itself stall the frame; it is painted when first shown, as ever.
+    constexpr long long kMostPixels = 200 * 200;
+    if (static_cast<long long>(next->width) * next->height > kMostPixels) return true;
+    FrameTimingScope t("paint ahead");
+    textures_.Get(next);
+    return true;
 }
 
 void GlRenderer::DrawSky(const glm::ivec4& viewport, bool behindScene) {

@@ -190,6 +190,7 @@ void SdlBackend::ApplyResolutionRequest() {
 
 bool SdlBackend::PollInput() {
     if (!window_) return false;
+    frameBegan_ = std::chrono::steady_clock::now();
     ApplyResolutionRequest();
     Input::BeginFrame();
     touch_.BeginFrame();
@@ -308,6 +309,8 @@ void SdlBackend::Present(Scene& scene) {
         FrameTimingScope t("swap");
         SDL_GL_SwapWindow(window_);
     }
+    PaintAheadInSpareTime();
+    FrameTimingScope t("pacing");
     PaceFrame();
 }
 
@@ -337,6 +340,13 @@ void SdlBackend::CheckVsync() {
         Debug::Log(
             "Render: vsync does not hold the frame rate here; frames paced by our own clock");
     }
+}
+
+// A sprite waiting to be painted costs a millisecond or two: a frame done in well under its
+// budget paints one now, so that a menu's first frame finds its pictures ready.
+void SdlBackend::PaintAheadInSpareTime() {
+    constexpr auto kQuietFrame = std::chrono::milliseconds(8);
+    if (std::chrono::steady_clock::now() - frameBegan_ < kQuietFrame) renderer_.PaintAheadOne();
 }
 
 void SdlBackend::PaceFrame() {
