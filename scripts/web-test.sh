@@ -11,3 +11,6 @@ cmake --preset emscripten >/dev/null
 cmake --build --preset emscripten --parallel "${JOBS:-$(nproc)}" --target parcelhop
 python3 tests/web/server_test.py
 python3 tests/web/web_test.py build/web/site build/web/test-out
+if command -v firefox-esr >/dev/null; then
+  python3 tests/web/web_test.py --browser firefox build/web/site build/web/test-out
+fi

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The browser build in headless Chromium at 540 x 960 with touch emulation.
 
-    web_test.py SITE_DIR [OUT_DIR]
+    web_test.py [--browser chromium|firefox] SITE_DIR [OUT_DIR]
         Level 1 played by its input script to the end-level menu, the plain reward taken,
         level 2 loaded; a reload keeps the coins and the level; the compressed download stays
         under 5 MB. Prints the time to the first frame over a few warm loads and the level's
@@ -111,12 +111,21 @@ def first_frames(browser, base, loads=5):
     return times
 
 
-def play_and_reload(site, out):
+def open_browser(name):
+    if name == "firefox":
+        import bidi
+        # Firefox's headless WebGL needs EGL to reach Mesa's software rasteriser.
+        os.environ.setdefault("MOZ_WEBGL_FORCE_EGL", "1")
+        return bidi.Firefox(540, 960)
+    # Paced like a player's browser: the page's load and frames as they would come.
+    return cdp.Chromium(540, 960, paced=True)
+
+
+def play_and_reload(site, out, browser_name):
     failures = []
     download_sizes(site, failures)
     with serve(site, os.path.join(HERE, "scripts")) as base:
-        # Paced like a player's browser: the page's load and frames as they would come.
-        browser = cdp.Chromium(540, 960, paced=True)
+        browser = open_browser(browser_name)
         try:
             # The first visit fills the cache; the rest are warm loads.
             browser.navigate(base)
@@ -144,7 +153,7 @@ def play_and_reload(site, out):
                 f"(() => {{ const s = {STATE}; return s && s.levelNumber === 2 && "
                 "!s.menus.loading && s.gameValues.savedLevelNumber === 2 ? s : null; })()",
                 300, 0.5)
-            browser.screenshot(os.path.join(out, "web-level2.png"))
+            browser.screenshot(os.path.join(out, f"web-{browser_name}-level2.png"))
             check(done is not None, "level 1 played to its end, the reward taken, level 2 loaded",
                   failures)
             if done:
@@ -160,15 +169,23 @@ def play_and_reload(site, out):
             browser.navigate(base)
             again = browser.wait_for(f"{STATE} && parcelhopState().time > 0.5 && "
                                      "parcelhopState()", 60)
-            browser.screenshot(os.path.join(out, "web-reload.png"))
+            browser.screenshot(os.path.join(out, f"web-{browser_name}-reload.png"))
             check(again is not None and again["gameValues"]["playerCoins"] == 30 and
                   again["levelNumber"] == 2, "a reload keeps the coins and the level", failures)
+            if browser_name == "chromium":
+                # A phone turned on its side (Chromium's touch emulation is a coarse pointer).
+                browser.call("Emulation.setDeviceMetricsOverride", width=960, height=540,
+                             deviceScaleFactor=1, mobile=True)
+                sideways = browser.wait_for("getComputedStyle(document.getElementById("
+                                            "'upright')).display === 'flex'", 5)
+                check(bool(sideways), "a phone on its side is asked to turn upright", failures)
         finally:
-            with open(os.path.join(out, "web-console.txt"), "w") as f:
+            with open(os.path.join(out, f"web-{browser_name}-console.txt"), "w") as f:
                 f.write("\n".join(browser.console) + "\n")
             browser.close()
     if failures:
-        print(f"{len(failures)} check(s) failed; the page's console is in {out}/web-console.txt")
+        print(f"{len(failures)} check(s) failed; the page's console is in "
+              f"{out}/web-{browser_name}-console.txt")
         return 1
     return 0
 
@@ -244,6 +261,7 @@ def frame_times(site, bench):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--frame-times", action="store_true")
+    ap.add_argument("--browser", choices=("chromium", "firefox"), default="chromium")
     ap.add_argument("--desktop-bench",
                     default=os.path.join(ROOT, "build", "default", "bench", "RenderBench"))
     ap.add_argument("site")
@@ -254,7 +272,7 @@ def main():
         return frame_times(site, a.desktop_bench)
     out = os.path.abspath(a.out)
     os.makedirs(out, exist_ok=True)
-    return play_and_reload(site, out)
+    return play_and_reload(site, out, a.browser)
 
 
 if __name__ == "__main__":
