@@ -13,6 +13,7 @@
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Debug.h"
 #include "engine/ui/EventSystem.h"
+#include "level/LevelOrders.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ std::optional<engine::InputScript> script;
 void BM_HeadlessLevel1Script(benchmark::State& state) {
     using clock = std::chrono::steady_clock;
     double wholeSeconds = 0, playSeconds = 0, gameSeconds = 0;
+    LevelFile::readAheadEnabled = false;  // as the headless run plays
     for (auto _ : state) {
         const auto t0 = clock::now();
         bench::Game game("headless");

@@ -16,6 +16,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/services/Services.h"
 #include "engine/ui/EventSystem.h"
+#include "level/LevelOrders.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ int RunHeadless(const CommandLine& cl) {
         engine::Debug::Log("Audio: headless, no sound device; the game runs silent");
     }
 
+    LevelFile::readAheadEnabled = false;
     engine::Scene scene;
     BuildGame(scene, cl);
     // `tap NAME` presses where the UI shows that element, through the event system's own path.

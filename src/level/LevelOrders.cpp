@@ -96,7 +96,7 @@ const std::shared_ptr<const GameLevel>& LevelFile::Get() {
 }
 
 void LevelFile::ReadAhead() {
-    if (read_ || ahead_.valid()) return;
+    if (!readAheadEnabled || read_ || ahead_.valid()) return;
     try {
         ahead_ = std::async(std::launch::async, [path = path_] {
             Ahead ahead;

@@ -24,6 +24,11 @@ class LevelFile {
     void ReadAhead();
     const std::filesystem::path& path() const { return path_; }
 
+    /// Off in a headless run: it plays one level as fast as it can and ends, so a worker reading
+    /// the next level is CPU spent on a file never played. Get reads on demand instead, and
+    /// logs the same lines in the same frame.
+    static inline bool readAheadEnabled = true;
+
   private:
     struct Ahead {
         std::shared_ptr<const GameLevel> level;
