@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "engine/core/Time.h"
@@ -40,15 +41,18 @@ bool SegmentNearPoint(glm::vec3 a, glm::vec3 b, glm::vec3 centre, float radius) 
 // A ball in world space round everything `toWorld` makes of the box [lo, hi]: the box's
 // half-diagonal stretched by the matrix's Frobenius norm, which bounds any stretch it makes.
 // Widened well past any rounding, so a sight line that misses it certainly misses the box.
-bool MayCrossBox(const glm::mat4& toWorld, glm::vec3 lo, glm::vec3 hi, glm::vec3 eye,
-                 glm::vec3 feet, glm::vec3 head) {
-    const glm::vec3 centre = glm::vec3(toWorld * glm::vec4((lo + hi) * 0.5f, 1.0f));
+void BallRoundBox(const glm::mat4& toWorld, glm::vec3 lo, glm::vec3 hi, glm::vec3& centre,
+                  float& radius) {
+    centre = glm::vec3(toWorld * glm::vec4((lo + hi) * 0.5f, 1.0f));
     float norm2 = 0.0f;
     for (int c = 0; c < 3; ++c)
         norm2 += glm::dot(glm::vec3(toWorld[c]), glm::vec3(toWorld[c]));
-    const float radius = std::sqrt(norm2) * glm::length((hi - lo) * 0.5f) * 1.01f + 0.01f;
-    return SegmentNearPoint(eye, feet, centre, radius) ||
-           SegmentNearPoint(eye, head, centre, radius);
+    radius = std::sqrt(norm2) * glm::length((hi - lo) * 0.5f) * 1.01f + 0.01f;
+}
+
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 }  // namespace
@@ -86,7 +90,16 @@ void PlankFader::LateUpdate() {
         // Most planks are nowhere near the sight line; only those that may be are tested
         // exactly, in the mesh's own space.
         bool inTheWay = false;
-        if (MayCrossBox(meshNode.localToWorld(), lo, hi, eye, feet, head)) {
+        const glm::mat4 toWorld = meshNode.localToWorld();
+        if (w.ballRadius < 0.0f || !SameBits(toWorld, w.ballToWorld) || !SameBits(lo, w.ballLo) ||
+            !SameBits(hi, w.ballHi)) {
+            BallRoundBox(toWorld, lo, hi, w.ballCentre, w.ballRadius);
+            w.ballToWorld = toWorld;
+            w.ballLo = lo;
+            w.ballHi = hi;
+        }
+        if (SegmentNearPoint(eye, feet, w.ballCentre, w.ballRadius) ||
+            SegmentNearPoint(eye, head, w.ballCentre, w.ballRadius)) {
             const glm::vec3 e = meshNode.InverseTransformPoint(eye);
             inTheWay = SegmentHitsBox(e, meshNode.InverseTransformPoint(feet), lo, hi) ||
                        SegmentHitsBox(e, meshNode.InverseTransformPoint(head), lo, hi);

@@ -36,6 +36,12 @@ class PlankFader : public engine::Component {
         engine::Handle<engine::MeshRenderer> renderer;
         engine::Handle<engine::MeshFilter> filter;
         float alpha = 1.0f;
+        // The ball round the plank's box, kept while the plank and its box stay as they were
+        // (planks seldom move), so most frames skip straight to the sight-line test.
+        glm::mat4 ballToWorld{0.0f};
+        glm::vec3 ballLo{0.0f}, ballHi{0.0f};
+        glm::vec3 ballCentre{0.0f};
+        float ballRadius = -1.0f;
     };
     std::vector<Watched> planks_;
 };
