@@ -30,6 +30,9 @@
 
 namespace {
 
+// Taken while the program loads, before main: the start the first frame is measured from.
+const std::chrono::steady_clock::time_point kProgramStart = std::chrono::steady_clock::now();
+
 bool Set(const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
@@ -106,6 +109,7 @@ int RunDesktop(const CommandLine& cl, const std::function<void(engine::Scene&)>&
     engine::FrameTimings::SetEnabled(slowFrameMs >= 0.0);
     auto frameStart = std::chrono::steady_clock::now();
     engine::Backend& frames = fixedStep ? static_cast<engine::Backend&>(scripted) : backend;
+    bool firstFrameLogged = false;
     engine::RunFrameLoop(scene, frames, [&] {
         if (slowFrameMs >= 0.0) {
             const auto now = std::chrono::steady_clock::now();
@@ -119,6 +123,14 @@ int RunDesktop(const CommandLine& cl, const std::function<void(engine::Scene&)>&
                               engine::Time::timeAsDouble(), ms);
                 engine::Debug::Log(head + engine::FrameTimings::Describe(0.05));
             }
+        }
+        if (engine::Time::frameCount() == 1 && !firstFrameLogged) {
+            firstFrameLogged = true;
+            const std::chrono::duration<double> since =
+                std::chrono::steady_clock::now() - kProgramStart;
+            char line[64];
+            std::snprintf(line, sizeof line, "First frame shown %.3f s after start", since.count());
+            engine::Debug::LogVerbose(line);
         }
         if (screenshotRun && backend.screenshotsTaken() > 0) return false;
         if (cl.frames && engine::Time::frameCount() >= *cl.frames) return false;

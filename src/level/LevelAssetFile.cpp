@@ -444,7 +444,10 @@ std::optional<GameLevel> LevelAssetFile::Read(const std::filesystem::path& path)
                      : "cannot be read (" + read.reason + ")");
         return std::nullopt;
     }
-    return Parse(read.text(), label);
+    // Parsed where it was read: a level is a few hundred kilobytes.
+    return Parse(
+        std::string_view(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size()),
+        label);
 }
 
 std::string LevelAssetFile::ToJson(const GameLevel& level) {

@@ -184,14 +184,18 @@ class Scanner {
                 ++q;
         }
         const char* digitsEnd = q;
+        const char* fractionEnd = q;
         n.integer = true;
         if (q != end_ && *q == '.') {
             n.integer = false;
             if (++q == end_ || !IsDigit(*q)) return false;
             while (q != end_ && IsDigit(*q))
                 ++q;
+            fractionEnd = q;
         }
+        bool exponent = false;
         if (q != end_ && (*q == 'e' || *q == 'E')) {
+            exponent = true;
             n.integer = false;
             if (++q != end_ && (*q == '+' || *q == '-')) ++q;
             if (q == end_ || !IsDigit(*q)) return false;
@@ -210,7 +214,27 @@ class Scanner {
             n.d = static_cast<double>(n.i);
             return true;
         }
+        if (!exponent && ShortDecimal(start + (negative ? 1 : 0), digitsEnd, fractionEnd, n.d)) {
+            if (negative) n.d = -n.d;
+            return true;
+        }
         return ParseDouble(start, q, n.d);
+    }
+
+    // "int.frac" of at most 15 digits in all is m / 10^k with m and 10^k exact doubles, so the
+    // one division, correctly rounded, is the correctly rounded value: strtod's own answer.
+    static bool ShortDecimal(const char* digits, const char* point, const char* end, double& out) {
+        static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const auto fraction = end - point - 1;
+        if ((point - digits) + fraction > 15) return false;
+        std::uint64_t m = 0;
+        for (const char* c = digits; c != point; ++c)
+            m = m * 10 + static_cast<std::uint64_t>(*c - '0');
+        for (const char* c = point + 1; c < end; ++c)
+            m = m * 10 + static_cast<std::uint64_t>(*c - '0');
+        out = static_cast<double>(m) / kPowersOfTen[fraction];
+        return true;
     }
 
     // Correctly rounded, as the full reader's strtod is; out of range (overflow, and the

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -130,4 +131,25 @@ TEST(LevelAssetScanner, PlainTextIsReadQuicklyAndAnythingElseByTheWholeDocumentW
         EXPECT_EQ(LevelAssetScanner::Scan(c.text).has_value(), c.plain) << c.text;
         ExpectSameAnswers(c.text);
     }
+}
+
+TEST(LevelAssetScanner, DecimalsOfEveryLengthReadAsTheDocumentReaderReadsThem) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> digit(0, 9), length(1, 18), sign(0, 3);
+    std::string angles;
+    for (int i = 0; i < 4000; ++i) {
+        std::string number = sign(random) == 0 ? "-" : "";
+        const int whole = length(random) % 8 + 1, fraction = length(random);
+        for (int k = 0; k < whole; ++k)
+            number += static_cast<char>(
+                '0' + (k == 0 && whole > 1 ? 1 + digit(random) % 9 : digit(random)));
+        number += '.';
+        for (int k = 0; k < fraction; ++k)
+            number += static_cast<char>('0' + digit(random));
+        angles += (i ? ", " : "") + number;
+    }
+    const std::string text = Level(R"({"object0rotAngles": [)" + angles + "]}");
+    const auto scanned = LevelAssetScanner::Scan(text);
+    ASSERT_TRUE(scanned);
+    ExpectSameAnswers(text);
 }

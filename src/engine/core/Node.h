@@ -215,6 +215,13 @@ Node* Node::FindCached(const NodePath& path) const {
 
 namespace engine {
 
+namespace detail {
+// One address per component type: an inline variable has the same address everywhere, and,
+// being writable, is never folded with another's.
+template <class T>
+inline char componentTypeTag = 0;
+}  // namespace detail
+
 template <class T, class... Args>
 T* Node::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
@@ -224,6 +231,7 @@ T* Node::AddComponent(Args&&... args) {
     constexpr bool hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = owned.get();
+    static_cast<Component*>(raw)->madeAs_ = &detail::componentTypeTag<T>;
     AttachComponent(std::move(owned), hasUpdate, hasLateUpdate);
     return raw;
 }
@@ -235,6 +243,8 @@ namespace detail {
 template <class T>
 T* ComponentAs(Component* c) {
     if constexpr (std::is_final_v<T>) {
+        // Made by AddComponent<U>, it is exactly a U.
+        if (c->madeAs_) return c->madeAs_ == &componentTypeTag<T> ? static_cast<T*>(c) : nullptr;
         const Component& component = *c;
         return typeid(component) == typeid(T) ? static_cast<T*>(c) : nullptr;
     } else {

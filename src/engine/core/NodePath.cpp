@@ -6,7 +6,7 @@
 namespace engine {
 
 NodePath::NodePath(std::string_view path) : text_(path) {
-    // Paths are made while templates are built, which may be off the main thread.
+    // Made while content is built, on whichever thread builds it; only the numbering locks.
     static std::mutex mutex;
     static std::map<std::string, std::uint32_t, std::less<>> numbers;
     const std::lock_guard lock(mutex);

@@ -5,6 +5,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
+#include "engine/math/Rounding.h"
 
 namespace engine {
 
@@ -40,9 +41,8 @@ void Animator::Enter(const std::string& name, float time) {
     currentIndex_ = s ? static_cast<int>(s - controller_->states().data()) : -1;
 }
 
-void Animator::RefreshIndices() {
+void Animator::Reindex() {
     const auto& states = controller_->states();
-    if (indexed_ && indexedStates_ == states.size() && indexedBools_ == bools_.size()) return;
     parameterSlots_.assign(states.size(), -1);
     for (std::size_t i = 0; i < states.size(); ++i) {
         if (states[i].parameter.empty()) continue;
@@ -116,7 +116,7 @@ void Animator::Evaluate(float dt) {
         }
     }
     if (!cur->clip || !node()) return;
-    const float t = cur->loop ? std::fmod(std::max(time_, 0.0f), cur->duration)
+    const float t = cur->loop ? math::FmodPositive(std::max(time_, 0.0f), cur->duration)
                               : std::clamp(time_, 0.0f, cur->duration);
     cur->clip(*node(), t);
 }

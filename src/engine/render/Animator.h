@@ -49,7 +49,12 @@ class Animator final : public Component {
     void Enter(const std::string& name, float time);
     // The state and parameter lookups by name, kept as indices while the controller's states
     // and the set parameters stay as they are (both only ever grow).
-    void RefreshIndices();
+    void RefreshIndices() {
+        if (!indexed_ || indexedStates_ != controller_->states().size() ||
+            indexedBools_ != bools_.size())
+            Reindex();
+    }
+    void Reindex();
     bool ParameterOf(std::size_t state) const;
 
     AnimatorControllerRef controller_;

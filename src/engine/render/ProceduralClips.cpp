@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Node.h"
 
@@ -72,10 +73,14 @@ AnimatorController::Clip Swing(std::string path, glm::quat baseRotation, glm::ve
 AnimatorController::Clip Hold(std::string path, glm::vec3 position, glm::quat rotation,
                               glm::vec3 scale) {
     const NodePath target(path);
+    // What SetLocalRotation would store; a node already holding it is left alone, as
+    // SetLocalRotation itself would leave it, without normalising again every frame.
+    const glm::quat stored = glm::normalize(rotation);
     return [=](Node& root, float) {
         if (Node* n = Target(root, target)) {
             n->SetLocalPosition(position);
-            n->SetLocalRotation(rotation);
+            const glm::quat now = n->localRotation();
+            if (std::memcmp(&now, &stored, sizeof now) != 0) n->SetLocalRotation(rotation);
             n->SetLocalScale(scale);
         }
     };

@@ -1,5 +1,6 @@
 #include "engine/backend/gl/GlMeshCache.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/FrameTimings.h"
@@ -19,6 +20,35 @@ static_assert(sizeof(Vertex) == 36);
 std::uint8_t Unorm(float v) {
     v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
     return static_cast<std::uint8_t>(v * 255.0f + 0.5f);
+}
+
+// Normals closer than this light a triangle the same to well under a step of 8-bit colour.
+constexpr float kSameNormal = 1e-4f;
+
+bool SameNormal(const Vertex& a, const Vertex& b) {
+    for (int k = 0; k < 3; ++k)
+        if (std::abs(a.normal[k] - b.normal[k]) > kSameNormal) return false;
+    return true;
+}
+
+bool SameSurface(const Vertex& a, const Vertex& b) {
+    return std::memcmp(a.uv, b.uv, sizeof a.uv) == 0 &&
+           std::memcmp(a.color, b.color, sizeof a.color) == 0;
+}
+
+// Low-poly models are mostly faceted: their triangles can skip the per-pixel lighting.
+GlMesh::Shading Classify(const std::vector<Vertex>& verts, const std::vector<std::uint32_t>& tris) {
+    bool perFace = true;
+    for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
+        if (tris[t] >= verts.size() || tris[t + 1] >= verts.size() || tris[t + 2] >= verts.size())
+            return GlMesh::Shading::PerPixel;
+        const Vertex& a = verts[tris[t]];
+        const Vertex& b = verts[tris[t + 1]];
+        const Vertex& c = verts[tris[t + 2]];
+        if (!SameNormal(a, b) || !SameNormal(a, c)) return GlMesh::Shading::PerPixel;
+        perFace = perFace && SameSurface(a, b) && SameSurface(a, c);
+    }
+    return perFace ? GlMesh::Shading::PerFace : GlMesh::Shading::PerVertex;
 }
 
 }  // namespace
@@ -66,7 +96,8 @@ void GlMeshCache::Upload(GlMesh& g, const Mesh& mesh) {
     for (int s = 0; s < mesh.subMeshCount(); ++s) {
         const auto& tris = mesh.GetTriangles(s);
         g.subMeshes.push_back(GlMesh::Range{static_cast<std::uint32_t>(indices.size()),
-                                            static_cast<std::uint32_t>(tris.size())});
+                                            static_cast<std::uint32_t>(tris.size()),
+                                            Classify(verts, tris)});
         indices.insert(indices.end(), tris.begin(), tris.end());
     }
 

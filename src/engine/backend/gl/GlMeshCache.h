@@ -17,9 +17,16 @@ struct GlMesh {
     GLuint vao = 0;
     GLuint vbo = 0;
     GLuint ibo = 0;
+    /// How much of the toon lighting can be worked out per vertex with the same picture.
+    enum class Shading : std::uint8_t {
+        PerPixel,   ///< curved surfaces: the normal changes across a triangle
+        PerVertex,  ///< every triangle has one normal, so its lighting is the same throughout
+        PerFace,    ///< and one colour and uv too: the whole triangle is one colour
+    };
     struct Range {
         std::uint32_t first = 0;  ///< index offset
         std::uint32_t count = 0;
+        Shading shading = Shading::PerPixel;
     };
     std::vector<Range> subMeshes;
     std::uint32_t version = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <tuple>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -22,20 +23,47 @@ constexpr std::size_t kSurfaceCacheLimit = 16384;
 
 }  // namespace
 
+bool GlMeshPass::ToonProgram::Build(const char* name, const char* vertex, const char* fragment) {
+    if (!program.Build(name, vertex, fragment)) return false;
+    uViewProj = program.Uniform("uViewProj");
+    uToLight = program.Uniform("uToLight");
+    uLightColor = program.Uniform("uLightColor");
+    uAmbientSky = program.Uniform("uAmbientSky");
+    uAmbientGround = program.Uniform("uAmbientGround");
+    uBaseMap = program.Uniform("uBaseMap");
+    return true;
+}
+
+void GlMeshPass::ToonProgram::SetFrame(const GlView& view, const GlLighting& light) const {
+    program.Use();
+    glUniformMatrix4fv(uViewProj, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    glUniform3fv(uToLight, 1, glm::value_ptr(light.toLight));
+    glUniform3fv(uLightColor, 1, glm::value_ptr(light.color));
+    glUniform3fv(uAmbientSky, 1, glm::value_ptr(light.ambientSky));
+    glUniform3fv(uAmbientGround, 1, glm::value_ptr(light.ambientGround));
+    glUniform1i(uBaseMap, 0);
+}
+
 bool GlMeshPass::Init() {
-    if (!program_.Build("toon", shaders::kToonVertex, shaders::kToonFragment)) return false;
-    uViewProj_ = program_.Uniform("uViewProj");
-    uToLight_ = program_.Uniform("uToLight");
-    uLightColor_ = program_.Uniform("uLightColor");
-    uAmbientSky_ = program_.Uniform("uAmbientSky");
-    uAmbientGround_ = program_.Uniform("uAmbientGround");
-    uBaseMap_ = program_.Uniform("uBaseMap");
+    using Shading = GlMesh::Shading;
+    auto build = [&](Shading shading, const char* name, const char* head, const char* fragment) {
+        const std::string vertex = std::string(head) + shaders::kToonVertexBody;
+        return programs_[static_cast<int>(shading)].Build(name, vertex.c_str(), fragment);
+    };
+    const bool ok =
+        build(Shading::PerPixel, "toon", shaders::kToonPerPixel, shaders::kToonFragment) &&
+        build(Shading::PerVertex, "toon per vertex", shaders::kToonPerVertex,
+              shaders::kToonFragmentPerVertex) &&
+        build(Shading::PerFace, "toon per face", shaders::kToonPerFace,
+              shaders::kToonFragmentPerFace);
+    if (!ok) return false;
     glGenBuffers(1, &instanceBuffer_);
     return true;
 }
 
 void GlMeshPass::Release() {
-    program_.Release();
+    for (ToonProgram& p : programs_)
+        p.program.Release();
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
     instanceBuffer_ = 0;
     instanceCapacity_ = 0;
@@ -46,6 +74,7 @@ void GlMeshPass::Release() {
 void GlMeshPass::Gather(const Scene& scene, GlMeshCache& meshes) {
     items_.clear();
     drawCalls_ = 0;
+    perPixelDrawCalls_ = 0;
     // Dead materials leave entries behind; dropping all now and then is cheaper than tracking.
     if (surfaces_.size() > kSurfaceCacheLimit) surfaces_.clear();
     for (const MeshRenderer* r : ComponentRegistry<MeshRenderer>::all()) {
@@ -145,9 +174,18 @@ void GlMeshPass::Collect(const GlView& view, bool blended) {
     entries_.swap(sorted_);
 }
 
+const GlMeshPass::ToonProgram& GlMeshPass::ProgramFor(const Entry& e) const {
+    const auto& range = e.mesh->subMeshes[static_cast<std::size_t>(e.subMesh)];
+    const GlMesh::Shading shading =
+        e.surface->doubleSided ? GlMesh::Shading::PerPixel : range.shading;
+    return programs_[static_cast<int>(shading)];
+}
+
 void GlMeshPass::Submit(const GlView& view, const GlLighting& light, GlTextureCache& textures,
                         bool blended) {
-    if (entries_.empty() || !program_.valid()) return;
+    if (entries_.empty()) return;
+    for (const ToonProgram& p : programs_)
+        if (!p.program.valid()) return;
     // Instances go to the buffer in draw order, so each batch is one contiguous run.
     std::vector<Instance> ordered;
     ordered.reserve(entries_.size());
@@ -161,13 +199,9 @@ void GlMeshPass::Submit(const GlView& view, const GlLighting& light, GlTextureCa
                  GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), ordered.data());
 
-    program_.Use();
-    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
-    glUniform3fv(uToLight_, 1, glm::value_ptr(light.toLight));
-    glUniform3fv(uLightColor_, 1, glm::value_ptr(light.color));
-    glUniform3fv(uAmbientSky_, 1, glm::value_ptr(light.ambientSky));
-    glUniform3fv(uAmbientGround_, 1, glm::value_ptr(light.ambientGround));
-    glUniform1i(uBaseMap_, 0);
+    for (const ToonProgram& p : programs_)
+        p.SetFrame(view, light);
+    const ToonProgram* current = nullptr;
     glActiveTexture(GL_TEXTURE0);
 
     glEnable(GL_DEPTH_TEST);
@@ -197,6 +231,11 @@ void GlMeshPass::Submit(const GlView& view, const GlLighting& light, GlTextureCa
                entries_[j].surface->blend == first.surface->blend)
             ++j;
         const Surface& s = *first.surface;
+        const ToonProgram& program = ProgramFor(first);
+        if (&program != current) {
+            program.program.Use();
+            current = &program;
+        }
         if (s.map != boundMap) {
             glBindTexture(GL_TEXTURE_2D, textures.Get(s.mapRef));
             boundMap = s.map;
@@ -245,6 +284,8 @@ void GlMeshPass::Submit(const GlView& view, const GlLighting& light, GlTextureCa
                                     static_cast<GLsizei>(j - i));
         }
         ++drawCalls_;
+        if (&program == &programs_[static_cast<int>(GlMesh::Shading::PerPixel)])
+            ++perPixelDrawCalls_;
         i = j;
     }
     glBindVertexArray(0);

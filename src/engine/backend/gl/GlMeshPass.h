@@ -46,8 +46,9 @@ class GlMeshPass {
     void DrawOpaque(const GlView& view, const GlLighting& light, GlTextureCache& textures);
     void DrawBlended(const GlView& view, const GlLighting& light, GlTextureCache& textures);
 
-    /// Instanced draw calls issued since the last Gather.
+    /// Instanced draw calls issued since the last Gather, and how many of them lit per pixel.
     int drawCalls() const { return drawCalls_; }
+    int perPixelDrawCalls() const { return perPixelDrawCalls_; }
 
   private:
     struct Surface {
@@ -84,9 +85,18 @@ class GlMeshPass {
     void Submit(const GlView& view, const GlLighting& light, GlTextureCache& textures,
                 bool blended);
 
-    GlProgram program_;
-    GLint uViewProj_ = -1, uToLight_ = -1, uLightColor_ = -1, uAmbientSky_ = -1,
-          uAmbientGround_ = -1, uBaseMap_ = -1;
+    struct ToonProgram {
+        GlProgram program;
+        GLint uViewProj = -1, uToLight = -1, uLightColor = -1, uAmbientSky = -1,
+              uAmbientGround = -1, uBaseMap = -1;
+        bool Build(const char* name, const char* vertex, const char* fragment);
+        void SetFrame(const GlView& view, const GlLighting& light) const;
+    };
+    /// The program that draws a sub-mesh: two-sided surfaces light their back faces per pixel.
+    const ToonProgram& ProgramFor(const Entry& e) const;
+
+    // Indexed by GlMesh::Shading.
+    ToonProgram programs_[3];
     GLuint instanceBuffer_ = 0;
     std::size_t instanceCapacity_ = 0;
     std::vector<Item> items_;
@@ -96,6 +106,7 @@ class GlMeshPass {
     std::vector<Instance> instances_;
     std::unordered_map<const Material*, Surface> surfaces_;
     int drawCalls_ = 0;
+    int perPixelDrawCalls_ = 0;
 };
 
 }  // namespace engine::gl

@@ -138,6 +138,7 @@ void GlRenderer::Render(const Scene& scene, const UiDrawList& ui, int width, int
             glDisable(GL_SCISSOR_TEST);
         }
         stats_.meshDrawCalls = meshPass_.drawCalls();
+        stats_.perPixelMeshDrawCalls = meshPass_.perPixelDrawCalls();
         stats_.blobShadows = blobPass_.count();
     }
     target_.PresentTo(windowWidth, windowHeight);

@@ -29,6 +29,7 @@ class GlRenderer {
         int cameras = 0;
         int samples = 0;  ///< multisampling of the 3D picture
         int meshDrawCalls = 0;
+        int perPixelMeshDrawCalls = 0;  ///< of those, lit per pixel (curved or two-sided)
         int uiDrawCalls = 0;
         std::size_t particles = 0;
         std::size_t blobShadows = 0;

@@ -2,7 +2,10 @@
 
 namespace engine::gl::shaders {
 
-const char* const kToonVertex = R"(#version 300 es
+// One vertex shader for every way a mesh is lit. SHADE_PER_VERTEX works the whole toon colour
+// out per vertex, which is exact on faceted triangles (one normal, so one N.L, throughout);
+// FLAT_COLOR also hands the pixels a single colour per triangle when its corners agree.
+const char* const kToonVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -22,21 +25,30 @@ uniform sampler2D uBaseMap;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
+#ifdef SHADE_PER_VERTEX
+uniform vec3 uToLight;
+#ifdef FLAT_COLOR
+flat out vec4 vColor;
+#else
+out vec4 vColor;
+#endif
+#else
 out vec3 vNormal;
 out vec3 vShadowColor;
 out vec3 vLitColor;
 out float vAlpha;
 flat out vec4 vRamp;
+#endif
 const float kPlainShadow = 0.45;
 const float kShadowFloor = 0.35;
 const float kHighEdge = 0.55;
+const float kMidBand = 0.9;
 // Everything that does not depend on the pixel is worked out here, per vertex: on a software
 // rasteriser the pixel shader is most of the frame. The palette cell is the same across a
 // face, so looking it up per vertex gives the same picture as per pixel.
 void main() {
     vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
     vec3 n = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
-    vNormal = n;
     vec3 albedo;
     vec3 shadowTint;
     if (iFlags.x > 0.5) {
@@ -51,11 +63,15 @@ void main() {
             float column = clamp(floor(u * width), 0.0, width - 1.0);
             if (abs(column - (-aUv.y - 1.0)) > 0.5) {
                 // Every corner on one point beyond the far plane: the triangle is dropped.
+#ifdef SHADE_PER_VERTEX
+                vColor = vec4(0.0);
+#else
                 vNormal = vec3(0.0, 1.0, 0.0);
                 vShadowColor = vec3(0.0);
                 vLitColor = vec3(0.0);
                 vAlpha = 0.0;
                 vRamp = vec4(0.0);
+#endif
                 gl_Position = vec4(0.0, 0.0, 2.0, 1.0);
                 return;
             }
@@ -66,25 +82,44 @@ void main() {
         shadowTint = vec3(kPlainShadow);
     }
     albedo *= aColor.rgb;
-    vAlpha = iFlags.z > 0.5 ? iBaseColor.a * aColor.a : 1.0;
+    float alpha = iFlags.z > 0.5 ? iBaseColor.a * aColor.a : 1.0;
+    vec3 shadowColor;
+    vec3 litColor;
     if (iFlags.y > 0.5) {
-        vShadowColor = albedo;
-        vLitColor = albedo;
+        shadowColor = albedo;
+        litColor = albedo;
     } else {
         float up = normalize(n).y * 0.5 + 0.5;
         vec3 ambient = mix(uAmbientGround, uAmbientSky, up);
         // The tint darkens the shadow band by up to two thirds; even 0 keeps the form readable.
-        vShadowColor = albedo * mix(vec3(kShadowFloor), vec3(1.0), shadowTint) * ambient;
-        vLitColor = albedo * uLightColor;
+        shadowColor = albedo * mix(vec3(kShadowFloor), vec3(1.0), shadowTint) * ambient;
+        litColor = albedo * uLightColor;
     }
     // Ramp edges as linear ramps: start and 1 / width of the lit edge and of the bright edge.
     // Unlit surfaces sit past both edges, in the full albedo.
     float width = 2.0 * max(iSurface.w, 0.002);
     float start = iFlags.y > 0.5 ? -4.0 : iSurface.z - 0.5 * width;
-    vRamp = vec4(start, 1.0 / width, start + kHighEdge, 0.0);
+    vec4 ramp = vec4(start, 1.0 / width, start + kHighEdge, 0.0);
+#ifdef SHADE_PER_VERTEX
+    // The same ramp as the pixel shader's, front faces only (two-sided surfaces shade per pixel).
+    float ndl = dot(normalize(n), uToLight);
+    float lit = clamp((ndl - ramp.x) * ramp.y, 0.0, 1.0);
+    float high = clamp((ndl - ramp.z) * ramp.y, 0.0, 1.0);
+    vColor = vec4(mix(mix(shadowColor, litColor * kMidBand, lit), litColor, high), alpha);
+#else
+    vNormal = n;
+    vShadowColor = shadowColor;
+    vLitColor = litColor;
+    vAlpha = alpha;
+    vRamp = ramp;
+#endif
     gl_Position = uViewProj * world;
 }
 )";
+
+const char* const kToonPerVertex = "#version 300 es\n#define SHADE_PER_VERTEX\n";
+const char* const kToonPerFace = "#version 300 es\n#define SHADE_PER_VERTEX\n#define FLAT_COLOR\n";
+const char* const kToonPerPixel = "#version 300 es\n";
 
 // Toon ramp: N.L against "_RampOffset" gives the shadow / lit edge, softened by
 // "_RampSmoothness"; a second, higher edge adds the brightest band on faces turned to the sun.
@@ -105,6 +140,24 @@ void main() {
     float high = clamp((ndl - vRamp.z) * vRamp.y, 0.0, 1.0);
     vec3 c = mix(mix(vShadowColor, vLitColor * kMidBand, lit), vLitColor, high);
     fragColor = vec4(c, vAlpha);
+}
+)";
+
+const char* const kToonFragmentPerVertex = R"(#version 300 es
+precision highp float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
+const char* const kToonFragmentPerFace = R"(#version 300 es
+precision highp float;
+flat in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
 }
 )";
 

@@ -5,9 +5,16 @@ namespace engine::gl::shaders {
 /// Toon-shaded meshes, instanced. Per vertex: position, normal, uv, colour (locations 0..3).
 /// Per instance: model matrix (4..7), normal matrix (8..10), "_BaseColor" (11), surface
 /// (12: uv.x offset, "_TexAtten", "_RampOffset", "_RampSmoothness") and flags (13: has
-/// "_BaseMap", unlit, alpha-blended).
-extern const char* const kToonVertex;
+/// "_BaseMap", unlit, alpha-blended). The vertex shader is kToonVertexBody after one of the
+/// heads: per pixel (with kToonFragment), or the same look worked out per vertex for faceted
+/// triangles (see GlMesh::Shading), with one colour per triangle per face.
+extern const char* const kToonVertexBody;
+extern const char* const kToonPerPixel;
+extern const char* const kToonPerVertex;
+extern const char* const kToonPerFace;
 extern const char* const kToonFragment;
+extern const char* const kToonFragmentPerVertex;
+extern const char* const kToonFragmentPerFace;
 
 /// The vertical sky gradient as one full-viewport triangle.
 extern const char* const kSkyVertex;

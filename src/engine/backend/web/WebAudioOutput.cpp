@@ -22,16 +22,21 @@ constexpr int kBufferCount = 4;
 
 // clang-format off
 EM_JS(void, ParcelhopResumeAudioOnFirstTouch, (), {
+    // Browsers start a page's audio only inside a touch, click or key press. iOS Safari also
+    // suspends (or "interrupts") it again after a call or a trip to the home screen, so every
+    // later touch, and coming back to the page, tries again; once running, each is a no-op.
     const resume = () => {
         const ctx = AL.currentCtx ? AL.currentCtx.audioCtx : null;
-        if (ctx && ctx.state !== "running") ctx.resume();
-        if (!ctx || ctx.state === "running") {
-            for (const type of ["touchend", "mousedown", "keydown"])
-                document.removeEventListener(type, resume, true);
+        if (ctx && ctx.state !== "running") {
+            const started = ctx.resume();
+            if (started && started.catch) started.catch(() => {});
         }
     };
-    for (const type of ["touchend", "mousedown", "keydown"])
+    for (const type of ["touchend", "pointerup", "mousedown", "keydown", "click"])
         document.addEventListener(type, resume, true);
+    document.addEventListener("visibilitychange", () => {
+        if (!document.hidden) resume();
+    });
 });
 // clang-format on
 

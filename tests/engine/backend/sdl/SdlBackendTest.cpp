@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "content/Palette.h"
 #include "engine/backend/sdl/SdlBackend.h"
@@ -14,6 +16,7 @@
 #include "engine/math/Euler.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshPrimitives.h"
 #include "engine/render/MeshRenderer.h"
@@ -279,6 +282,82 @@ TEST_F(SdlBackendTest, LoweredResolutionIsScaledUpToTheWindow) {
     EXPECT_LT(Distance(Pixel({270, 940}), SkyAt(940, 960)), 8);
     EXPECT_TRUE(Same(Pixel({110, 110}), Rgb{255, 0, 255})) << Name(Pixel({110, 110}));
     EXPECT_FALSE(Same(Pixel({130, 130}), Rgb{255, 0, 255}));
+}
+
+// Faceted triangles are lit once per vertex instead of per pixel; the picture must not change.
+// The same models drawn again with one hidden curved triangle added (a zero-area one, never
+// rasterised) go the per-pixel way, and every pixel of the two frames must agree.
+TEST_F(SdlBackendTest, FacetedModelsLitPerVertexLookAsLitPerPixel) {
+    if (!Open()) GTEST_SKIP() << "no GL context with the offscreen driver: " << skipReason_;
+    AddCamera();
+    auto curved = [](const MeshRef& faceted) {
+        auto m = std::make_shared<Mesh>(*faceted);
+        auto v = m->vertices();
+        auto n = m->normals();
+        auto uv = m->uv();
+        auto c = m->colors();
+        const auto first = static_cast<std::uint32_t>(v.size());
+        for (glm::vec3 normal : {glm::vec3(1, 0, 0), glm::vec3(0, 1, 0), glm::vec3(0, 0, 1)}) {
+            v.push_back(v.front());
+            n.push_back(normal);
+            uv.push_back(uv.front());
+            if (!c.empty()) c.push_back(c.front());
+        }
+        m->SetVertices(v);
+        m->SetNormals(n);
+        m->SetUVs(uv);
+        if (!c.empty()) m->SetColors(c);
+        auto tris = m->GetTriangles(0);
+        tris.insert(tris.end(), {first, first + 1, first + 2});
+        m->SetTriangles(tris, 0);
+        return MeshRef(m);
+    };
+    // Palette cubes turned to show three faces in different light, one of them tinted per
+    // corner (lit per vertex but not one colour per face), and a plain-coloured slab.
+    const MeshRef cube = MeshPrimitives::Box({1.4f, 1.4f, 1.4f}, {Palette::kMeshU, 0});
+    auto tinted = std::make_shared<Mesh>(*cube);
+    std::vector<glm::vec4> colors;
+    for (std::size_t i = 0; i < tinted->vertices().size(); ++i)
+        colors.push_back(glm::vec4(0.6f + 0.4f * float(i % 3) / 2.0f, 1.0f, 0.8f, 1.0f));
+    tinted->SetColors(colors);
+    const MeshRef faceted[] = {cube, tinted, MeshPrimitives::Box({6, 0.3f, 3})};
+    std::vector<MeshFilter*> filters;
+    const glm::vec3 at[] = {{-1.8f, 0.7f, 0.0f}, {1.8f, 0.7f, 0.5f}, {0.0f, -0.15f, -1.0f}};
+    for (int i = 0; i < 3; ++i) {
+        Node* n = AddMesh("Model", faceted[i], at[i], 0.125f * float(i), 1.0f);
+        n->SetRotation(math::EulerToQuat({0.0f, 30.0f + 25.0f * float(i), 0.0f}));
+        filters.push_back(n->GetComponent<MeshFilter>());
+    }
+    filters[2]->node()->GetComponent<MeshRenderer>()->sharedMaterial()->SetTexture("_BaseMap",
+                                                                                   nullptr);
+
+    backend_.RequestScreenshot("");
+    Frame();
+    ASSERT_EQ(backend_.lastScreenshotWidth(), 540);
+    EXPECT_EQ(backend_.stats().meshDrawCalls, 3);
+    EXPECT_EQ(backend_.stats().perPixelMeshDrawCalls, 0);
+    const std::vector<std::uint8_t> perVertex = backend_.lastScreenshot();
+
+    for (int i = 0; i < 3; ++i)
+        filters[static_cast<std::size_t>(i)]->SetSharedMesh(curved(faceted[i]));
+    backend_.RequestScreenshot("");
+    Frame();
+    EXPECT_EQ(backend_.stats().perPixelMeshDrawCalls, 3);
+    const std::vector<std::uint8_t>& perPixel = backend_.lastScreenshot();
+    ASSERT_EQ(perPixel.size(), perVertex.size());
+
+    int worst = 0;
+    std::size_t modelPixels = 0;
+    const Rgb sky = SkyAt(480, 960);
+    for (std::size_t i = 0; i < perPixel.size(); i += 4) {
+        for (std::size_t k = 0; k < 3; ++k)
+            worst = std::max(worst, std::abs(int(perPixel[i + k]) - int(perVertex[i + k])));
+        const int y = 959 - int(i / 4 / 540);
+        const Rgb p{perPixel[i], perPixel[i + 1], perPixel[i + 2]};
+        if (y > 470 && y < 490 && Distance(p, sky) > 20) ++modelPixels;
+    }
+    EXPECT_LE(worst, 1) << "largest difference of one colour channel";
+    EXPECT_GT(modelPixels, 1000u) << "the models are in the picture";
 }
 
 TEST_F(SdlBackendTest, EventsReachInputAndScreen) {
