@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "content/ContentOptions.h"
 #include "content/GameScene.h"
@@ -59,10 +61,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::Debug::SetStream(nullptr);
     static Game game;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    engine::Debug::Capture log;
-    auto level = LevelAssetFile::Parse(text, "fuzz.json");
+    std::optional<GameLevel> level;
+    std::vector<std::string> lines;
+    {
+        engine::Debug::Capture log;
+        level = LevelAssetFile::Parse(text, "fuzz.json");
+        lines = log.lines();
+    }
+    {
+        // The quick pass over plain text answers as the whole document does.
+        engine::Debug::Capture log;
+        const auto full = LevelAssetFile::ParseDocument(text, "fuzz.json");
+        if (full.has_value() != level.has_value() || (full && !(*full == *level)) ||
+            log.lines() != lines)
+            __builtin_trap();
+    }
     if (!level) {
-        if (log.lines().size() != 1) __builtin_trap();
+        if (lines.size() != 1) __builtin_trap();
         return 0;
     }
     // Round trip: what we write reads back the same.

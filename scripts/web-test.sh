@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the browser version and plays it in headless Chromium (tests/web/web_test.py).
+# Tests the page's server (tests/web/server_test.py), then builds the browser version and plays
+# it in headless Chromium (tests/web/web_test.py).
 # Screenshots and the page's console go to build/web/test-out/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -8,4 +9,5 @@ bash scripts/install-deps.sh web
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 cmake --preset emscripten >/dev/null
 cmake --build --preset emscripten --parallel "${JOBS:-$(nproc)}" --target parcelhop
+python3 tests/web/server_test.py
 python3 tests/web/web_test.py build/web/site build/web/test-out

@@ -89,6 +89,7 @@ void DesktopServices::Append(const char* service, const std::string& event,
     line["time"] = engine::Time::timeAsDouble();
     const std::string text = line.dump() + '\n';
     if (echoEvents_) engine::Debug::Log("Analytics: " + line.dump());
+    if (eventsSize_ > 0 && eventsSize_ + text.size() > eventsLimit_ && !RotateEvents()) return;
     // One write per line, so an interrupted run leaves whole lines behind.
     std::size_t done = 0;
     while (done < text.size()) {
@@ -107,6 +108,7 @@ void DesktopServices::Append(const char* service, const std::string& event,
         }
         done += static_cast<std::size_t>(n);
     }
+    eventsSize_ += text.size();
 }
 
 bool DesktopServices::OpenEvents() {
@@ -125,7 +127,27 @@ bool DesktopServices::OpenEvents() {
         EventsFailed("not a plain file");
         return false;
     }
+    eventsSize_ = static_cast<std::uintmax_t>(st.st_size);
     return true;
+}
+
+bool DesktopServices::RotateEvents() {
+    ::close(eventsFd_);
+    eventsFd_ = -1;
+    // rename replaces whatever is at the older name, a planted link included, without
+    // following it.
+    const std::string older = eventsPath_.string() + ".1";
+    if (::rename(eventsPath_.c_str(), older.c_str()) != 0) {
+        // The older events cannot be kept aside (a folder at that name, say): start afresh
+        // rather than grow without bound.
+        engine::Debug::Log("Analytics: cannot move '" + eventsPath_.string() + "' to '" + older +
+                           "' (" + std::strerror(errno) + "); its events are dropped");
+        if (::unlink(eventsPath_.c_str()) != 0) {
+            EventsFailed(std::strerror(errno));
+            return false;
+        }
+    }
+    return OpenEvents();
 }
 
 void DesktopServices::EventsFailed(const std::string& why) {

@@ -18,6 +18,9 @@
 /// The service clients of desktop and headless runs. Every event becomes one JSON line in an
 /// events file (service, event, typed parameters, game time); remote values come from a flat
 /// JSON object in a file, read when a fetch runs. Answers come on a worker thread.
+/// The events file is bounded: when the next line would take it past its limit it is moved to
+/// `<file>.1` (replacing the one before) and a new file starts, so the last one to two limits'
+/// worth of events are kept, in whole lines, and the player's disk never fills with them.
 class DesktopServices final : public engine::FirebaseClient,
                               public engine::RemoteConfigClient,
                               public engine::FacebookClient,
@@ -40,6 +43,10 @@ class DesktopServices final : public engine::FirebaseClient,
     void Drain() { worker_.Drain(); }
     /// Also logs each event line ("Analytics: {...}"): the browser build's console.
     void SetEchoEvents(bool on) { echoEvents_ = on; }
+    /// The events file's limit in bytes (see above). 1 MiB unless set: a few thousand events,
+    /// months of play.
+    static constexpr std::uintmax_t kDefaultEventsLimit = 1024 * 1024;
+    void SetEventsLimit(std::uintmax_t bytes) { eventsLimit_ = bytes; }
 
     // Firebase
     void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) override;
@@ -72,6 +79,8 @@ class DesktopServices final : public engine::FirebaseClient,
                 const engine::AnalyticsParameters& params);
     /// Opens the events file for appending: a plain file only, never through a link.
     bool OpenEvents();
+    /// Moves the full events file aside and opens a new one; false when events stop.
+    bool RotateEvents();
     void EventsFailed(const std::string& why);
     /// Reads the remote file; nothing (and `why` set) when it is missing or no JSON object.
     std::optional<std::map<std::string, std::string>> ReadRemoteFile(std::string& why) const;
@@ -81,6 +90,8 @@ class DesktopServices final : public engine::FirebaseClient,
     int eventsFd_ = -1;  // the events file, opened at the first event
     bool eventsFailed_ = false;
     bool echoEvents_ = false;
+    std::uintmax_t eventsLimit_ = kDefaultEventsLimit;
+    std::uintmax_t eventsSize_ = 0;  // bytes in the open events file
 
     mutable std::mutex mutex_;  // guards everything below, which the worker writes
     std::map<std::string, std::string> defaults_;

@@ -64,6 +64,8 @@ int main(int argc, char** argv) {
     }
     if (!UseDataFolder(*cl)) return 2;
     InstallServices(*cl);
+    // A window shows its first frame without waiting for the sounds; they join when made.
+    content::SoundBank::AllowLateDelivery();
     const int code = RunDesktop(*cl, [&](engine::Scene& scene) { BuildGame(scene, *cl); });
     LoadSaveGame::WaitForWrites();
     engine::Services::Reset();

@@ -10,3 +10,5 @@ enum class InteractiveColors : std::int32_t {
     purple = 3,
     yellow = 4
 };
+
+inline constexpr std::int32_t kInteractiveColorCount = 5;

@@ -221,31 +221,40 @@ void BuildPackage(Node& root) {
     constexpr vec3 kSize{0.4f, 0.24f, 0.32f};
     const float cy = kSize.y * 0.5f + 0.01f;
 
-    MeshBuilder box;
-    box.AddBevelledBox({0, cy, 0}, kSize, 0.025f);
+    // Every package has the same meshes (its colour is in its materials): built once.
+    static const engine::MeshRef boxMesh = [&] {
+        MeshBuilder box;
+        box.AddBevelledBox({0, cy, 0}, kSize, 0.025f);
+        return box.Build("PackageBase");
+    }();
     auto boxMaterial = PaletteMaterial({Palette::kYellowUvOffset, 0.75f}, "PackageBase");
-    AddMesh(*ChildAt(*meshes, "PackageBase"), box.Build("PackageBase"), {boxMaterial});
+    AddMesh(*ChildAt(*meshes, "PackageBase"), boxMesh, {boxMaterial});
 
-    MeshBuilder tape;
-    SetNeutralUv(tape);
-    tape.AddBox({0, kSize.y + 0.012f, 0}, {0.08f, 0.006f, kSize.z + 0.004f});
-    tape.AddBox({0, cy, kSize.z * 0.5f + 0.003f}, {0.08f, kSize.y, 0.006f});
-    tape.AddBox({0, cy, -kSize.z * 0.5f - 0.003f}, {0.08f, kSize.y, 0.006f});
-    // A square of tape on the top and on both ends, each with the colour's symbol.
-    tape.AddBox({0, kSize.y + 0.013f, 0}, {0.21f, 0.006f, 0.21f});
-    AddColorSymbols(tape, {0, kSize.y + 0.016f, 0}, {0, 1, 0}, {0, 0, 1}, 0.16f);
-    for (float side : {-1.0f, 1.0f}) {
-        const float z = side * (kSize.z * 0.5f + 0.007f);
-        tape.AddBox({0, cy, z - side * 0.001f}, {0.2f, 0.2f, 0.004f});
-        AddColorSymbols(tape, {0, cy, z + side * 0.001f}, {0, 0, side}, {0, 1, 0}, 0.15f);
-    }
-    AddMesh(*ChildAt(*meshes, "PackageTape"), tape.Build("PackageTape"),
+    static const engine::MeshRef tapeMesh = [&] {
+        MeshBuilder tape;
+        SetNeutralUv(tape);
+        tape.AddBox({0, kSize.y + 0.012f, 0}, {0.08f, 0.006f, kSize.z + 0.004f});
+        tape.AddBox({0, cy, kSize.z * 0.5f + 0.003f}, {0.08f, kSize.y, 0.006f});
+        tape.AddBox({0, cy, -kSize.z * 0.5f - 0.003f}, {0.08f, kSize.y, 0.006f});
+        // A square of tape on the top and on both ends, each with the colour's symbol.
+        tape.AddBox({0, kSize.y + 0.013f, 0}, {0.21f, 0.006f, 0.21f});
+        AddColorSymbols(tape, {0, kSize.y + 0.016f, 0}, {0, 1, 0}, {0, 0, 1}, 0.16f);
+        for (float side : {-1.0f, 1.0f}) {
+            const float z = side * (kSize.z * 0.5f + 0.007f);
+            tape.AddBox({0, cy, z - side * 0.001f}, {0.2f, 0.2f, 0.004f});
+            AddColorSymbols(tape, {0, cy, z + side * 0.001f}, {0, 0, side}, {0, 1, 0}, 0.15f);
+        }
+        return tape.Build("PackageTape");
+    }();
+    AddMesh(*ChildAt(*meshes, "PackageTape"), tapeMesh,
             {PaletteMaterial(Palette::kTape, "PackageTape")});
 
-    MeshBuilder label;
-    SetNeutralUv(label);
-    label.AddBox({kSize.x * 0.5f + 0.003f, cy, 0.03f}, {0.006f, 0.1f, 0.13f});
-    const engine::MeshRef labelMesh = label.Build("ShippingLabel");
+    static const engine::MeshRef labelMesh = [&] {
+        MeshBuilder label;
+        SetNeutralUv(label);
+        label.AddBox({kSize.x * 0.5f + 0.003f, cy, 0.03f}, {0.006f, 0.1f, 0.13f});
+        return label.Build("ShippingLabel");
+    }();
     AddMesh(*ChildAt(*meshes, "ShippingLabel0"), labelMesh,
             {PaletteMaterial(Palette::kLabel, "ShippingLabel")});
     Node* label1 = ChildAt(*meshes, "ShippingLabel1");

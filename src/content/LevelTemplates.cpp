@@ -77,7 +77,19 @@ engine::MeshRef WallMesh(bool grass, int side) {
 // neighbour.
 engine::TemplateRef Tile(const char* name, LevelObjectType type, const char* tag) {
     const bool grass = type == LevelObjectType::grassTile;
-    return engine::MakeTemplate(name, [type, tag, grass](Node& root) {
+    // Shared by every tile of the kind: a board holds hundreds, and a renderer that changes its
+    // materials gets copies of its own.
+    const std::vector<engine::MaterialRef> wall =
+        grass ? std::vector{PaletteMaterial(Palette::kGrassDark, "GrassWall"),
+                            PaletteMaterial(Palette::kGrassSide, "GrassWallTop")}
+              : std::vector{PaletteMaterial(Palette::kSandDark, "WallSide"),
+                            PaletteMaterial(Palette::kSandLight, "WallTop")};
+    const std::vector<engine::MaterialRef> top =
+        grass ? std::vector{PaletteMaterial(Palette::kGrassSide, "GrassSide"),
+                            PaletteMaterial(Palette::kGrassTop, "GrassTop")}
+              : std::vector{PaletteMaterial(Palette::kSandSide, "TileSide"),
+                            PaletteMaterial(Palette::kSandTop, "TileTop")};
+    return engine::MakeTemplate(name, [type, tag, grass, wall, top](Node& root) {
         root.SetTag(tag);
         Mark(root, type);
         if (grass)
@@ -88,16 +100,8 @@ engine::TemplateRef Tile(const char* name, LevelObjectType type, const char* tag
         models->AddComponent<AnimatedMesh>();
         static const char* kWallNames[3] = {"BackWall", "LeftWall", "RightWall"};
         for (int side = 0; side < 3; ++side)
-            AddMesh(*Child(*models, kWallNames[side]), WallMesh(grass, side),
-                    grass ? std::vector{PaletteMaterial(Palette::kGrassDark, "GrassWall"),
-                                        PaletteMaterial(Palette::kGrassSide, "GrassWallTop")}
-                          : std::vector{PaletteMaterial(Palette::kSandDark, "WallSide"),
-                                        PaletteMaterial(Palette::kSandLight, "WallTop")});
-        AddMesh(*models, TileMesh(grass),
-                grass ? std::vector{PaletteMaterial(Palette::kGrassSide, "GrassSide"),
-                                    PaletteMaterial(Palette::kGrassTop, "GrassTop")}
-                      : std::vector{PaletteMaterial(Palette::kSandSide, "TileSide"),
-                                    PaletteMaterial(Palette::kSandTop, "TileTop")});
+            AddMesh(*Child(*models, kWallNames[side]), WallMesh(grass, side), wall);
+        AddMesh(*models, TileMesh(grass), top);
     });
 }
 

@@ -118,27 +118,38 @@ Node* BuildFigure(Node& stickman, glm::vec4 headColor = glm::vec4(1.0f)) {
     const auto limbMaterial = PaletteMaterial(Palette::kNearBlack, "StickmanLimbs");
     const auto bodyMaterial = PaletteMaterial(Palette::kWhite, "StickmanBody");
 
-    MeshBuilder head;
-    head.AddSphere(vec3(0.0f), kHeadRadius, 10, 16);
+    // Every figure (the courier, the showroom's) has the same meshes: built once.
+    static const engine::MeshRef headMesh = [] {
+        MeshBuilder head;
+        head.AddSphere(vec3(0.0f), kHeadRadius, 10, 16);
+        return head.Build("StickmanHead");
+    }();
     Node* headNode = ChildAt(stickman, "Stickman_heads_sphere", kHead);
-    AddMesh(*headNode, head.Build("StickmanHead"), {FlatMaterial(headColor, "StickmanHead")});
+    AddMesh(*headNode, headMesh, {FlatMaterial(headColor, "StickmanHead")});
     headNode->GetComponent<engine::MeshRenderer>()->castsBlobShadow = true;
     // At the head's centre: the hat moves with the head in every pose.
     Node* hatContainer = ChildAt(*headNode, "HatContainer");
 
-    MeshBuilder body;
-    body.AddCapsule({0, 0.42f, 0}, {0, 0.6f, 0}, 0.1f, 12);
-    AddMesh(*ChildAt(stickman, "Body"), body.Build("StickmanBody"), {bodyMaterial});
+    static const engine::MeshRef bodyMesh = [] {
+        MeshBuilder body;
+        body.AddCapsule({0, 0.42f, 0}, {0, 0.6f, 0}, 0.1f, 12);
+        return body.Build("StickmanBody");
+    }();
+    AddMesh(*ChildAt(stickman, "Body"), bodyMesh, {bodyMaterial});
 
-    MeshBuilder arm;
-    arm.AddCapsule(vec3(0.0f), {0, -kArmLength, 0}, kLimbRadius, 8);
-    const engine::MeshRef armMesh = arm.Build("StickmanArm");
+    static const engine::MeshRef armMesh = [] {
+        MeshBuilder arm;
+        arm.AddCapsule(vec3(0.0f), {0, -kArmLength, 0}, kLimbRadius, 8);
+        return arm.Build("StickmanArm");
+    }();
     AddMesh(*ChildAt(stickman, "ArmL", kShoulderL), armMesh, {limbMaterial});
     AddMesh(*ChildAt(stickman, "ArmR", kShoulderR), armMesh, {limbMaterial});
 
-    MeshBuilder leg;
-    leg.AddCapsule(vec3(0.0f), {0, -kLegLength + kLimbRadius, 0}, kLimbRadius + 0.005f, 8);
-    const engine::MeshRef legMesh = leg.Build("StickmanLeg");
+    static const engine::MeshRef legMesh = [] {
+        MeshBuilder leg;
+        leg.AddCapsule(vec3(0.0f), {0, -kLegLength + kLimbRadius, 0}, kLimbRadius + 0.005f, 8);
+        return leg.Build("StickmanLeg");
+    }();
     AddMesh(*ChildAt(stickman, "LegL", kHipL), legMesh, {limbMaterial});
     AddMesh(*ChildAt(stickman, "LegR", kHipR), legMesh, {limbMaterial});
     return hatContainer;
@@ -148,18 +159,21 @@ Node* BuildFigure(Node& stickman, glm::vec4 headColor = glm::vec4(1.0f)) {
 // player who cannot tell the colours apart still knows which gates open for him. The game
 // writes his colour's column on it; the template's column is yellow.
 void BuildColorBadge(Node& body) {
-    MeshBuilder badge;
-    for (float side : {-1.0f, 1.0f}) {
-        const vec3 centre(0.0f, 0.52f, side * 0.105f);
-        const vec3 out(0.0f, 0.0f, side);
-        badge.SetUV({Palette::kMeshU, 0.5f});
-        AddSymbolShape(badge, ColorSymbol::disc, centre, out, {0, 1, 0}, 0.27f);
-        AddColorSymbols(badge, centre + out * 0.001f, out, {0, 1, 0}, 0.15f);
-    }
+    static const engine::MeshRef badgeMesh = [] {
+        MeshBuilder badge;
+        for (float side : {-1.0f, 1.0f}) {
+            const vec3 centre(0.0f, 0.52f, side * 0.105f);
+            const vec3 out(0.0f, 0.0f, side);
+            badge.SetUV({Palette::kMeshU, 0.5f});
+            AddSymbolShape(badge, ColorSymbol::disc, centre, out, {0, 1, 0}, 0.27f);
+            AddColorSymbols(badge, centre + out * 0.001f, out, {0, 1, 0}, 0.15f);
+        }
+        return badge.Build("CourierBadge");
+    }();
     auto badgeMaterial =
         PaletteMaterial({Palette::kYellowUvOffset, Palette::kCanonicalTexAtten}, "CourierBadge");
     badgeMaterial->SetColor("_BaseColor", glm::vec4(vec3(Palette::kInteractiveShadowTint), 1.0f));
-    AddMesh(*ChildAt(body, "ColorBadge"), badge.Build("CourierBadge"), {badgeMaterial});
+    AddMesh(*ChildAt(body, "ColorBadge"), badgeMesh, {badgeMaterial});
 }
 
 void BuildPaintRing(Node& meshes) {

@@ -1,5 +1,7 @@
 #include "content/SoundBank.h"
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -53,21 +55,17 @@ SoundBank Synthesise() {
         {&SoundBank::error, "error", sound::Error, 1},
         {&SoundBank::purchase, "purchase", sound::Purchase, 1},
     };
-    // The music is by far the longest; the effects share a second thread beside it.
+    // The music is by far the longest; the effects are made on this thread beside it.
     auto music = std::async(std::launch::async, jobs[0].make);
-    auto effects = std::async(std::launch::async, [&jobs] {
-        std::vector<std::vector<float>> made;
-        for (std::size_t i = 1; i < std::size(jobs); ++i)
-            made.push_back(jobs[i].make());
-        return made;
-    });
+    std::vector<std::vector<float>> made;
+    for (std::size_t i = 1; i < std::size(jobs); ++i)
+        made.push_back(jobs[i].make());
     SoundBank bank;
-    bank.*jobs[0].clip =
-        engine::AudioClip::Create(jobs[0].name, jobs[0].channels, synth::kRate, music.get());
-    std::vector<std::vector<float>> made = effects.get();
     for (std::size_t i = 1; i < std::size(jobs); ++i)
         bank.*jobs[i].clip = engine::AudioClip::Create(jobs[i].name, jobs[i].channels, synth::kRate,
                                                        std::move(made[i - 1]));
+    bank.*jobs[0].clip =
+        engine::AudioClip::Create(jobs[0].name, jobs[0].channels, synth::kRate, music.get());
     return bank;
 }
 
@@ -80,6 +78,8 @@ std::shared_future<SoundBank>& Pending() {
     static std::shared_future<SoundBank> bank;
     return bank;
 }
+
+std::atomic<bool> lateDelivery{false};
 
 }  // namespace
 
@@ -104,6 +104,22 @@ const SoundBank& SoundBank::Get() {
         bank = Pending();
     }
     return bank.get();
+}
+
+const SoundBank* SoundBank::IfReady() {
+    Prefetch();
+    std::lock_guard lock(BankMutex());
+    const std::shared_future<SoundBank>& bank = Pending();
+    if (bank.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;
+    return &bank.get();
+}
+
+void SoundBank::AllowLateDelivery() {
+    lateDelivery = true;
+}
+
+bool SoundBank::lateDeliveryAllowed() {
+    return lateDelivery;
 }
 
 }  // namespace content

@@ -9,6 +9,7 @@
 #include "common/TransformExtensions.h"
 #include "common/VolatileGameValues.h"
 #include "engine/core/Debug.h"
+#include "engine/core/FrameTimings.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Screen.h"
@@ -88,6 +89,9 @@ void GameManager::Start() {
     VolatileGameValues::playerDataLoaded = true;
     levelNumber = GameValues::instance ? GameValues::instance->savedLevelNumber : 1;
     if (startLevelOverride) levelNumber = *startLevelOverride;
+    // Read while the loading screen waits for the remote configuration.
+    if (LevelSaveLoad* loader = helpers() ? helpers()->GetLevelSaveLoad() : nullptr)
+        loader->ReadAhead(levelNumber);
     StartRoutine(StartLoadWithDelay(levelNumber));
 }
 
@@ -178,6 +182,7 @@ void GameManager::ClearLevelLists() {
 }
 
 void GameManager::BuildTileLists() {
+    engine::FrameTimingScope timing("tile lists");
     engine::Node* level = TopLevelContainer(helpers() ? helpers()->GetLevelContainer() : nullptr);
     if (!level) {
         engine::Debug::Log("GameManager: the level has no top-level container named \"Level...\"");

@@ -14,6 +14,7 @@
 #include "engine/core/Debug.h"
 #include "engine/math/Rounding.h"
 #include "engine/platform/BoundedFile.h"
+#include "level/LevelAssetScanner.h"
 #include "terrain/TerrainCreator.h"
 
 namespace {
@@ -21,7 +22,6 @@ namespace {
 using json = nlohmann::json;
 using ordered_json = nlohmann::ordered_json;
 
-constexpr std::int32_t kInteractiveColorCount = 5;
 // A record's vectors sit two levels below it: the document, the list, the record, a list of
 // positions, a position.
 constexpr int kMaxJsonDepth = 8;
@@ -284,6 +284,17 @@ std::optional<std::size_t> OverDecoratedSection(const GameLevel& level) {
     return std::nullopt;
 }
 
+// The checks across records, on a level whose records each passed their own.
+bool PassesLevelChecks(const GameLevel& level) {
+    const auto& records = level.levelObjectList;
+    std::vector<int> depth(records.size() + 1, 0);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        depth[i + 1] = depth[static_cast<std::size_t>(records[i].parentReferenceID)] + 1;
+        if (depth[i + 1] > LevelAssetFile::kMaxParentDepth) return false;
+    }
+    return HasTopLevelContainer(level) && !OverDecoratedSection(level);
+}
+
 void LogFault(const std::string& fileLabel, const std::string& where, const std::string& why) {
     engine::Debug::Log("Level asset '" + fileLabel + "'" + where + ": " + why +
                        "; the level is not used");
@@ -323,6 +334,15 @@ std::int32_t Int(E e) {
 
 std::optional<GameLevel> LevelAssetFile::Parse(std::string_view text,
                                                const std::string& fileLabel) {
+    // The plain form the game writes is read in one pass; anything else, and every fault, is
+    // read again here, where the document is at hand to name what is wrong and where.
+    if (auto level = LevelAssetScanner::Scan(text); level && PassesLevelChecks(*level))
+        return level;
+    return ParseDocument(text, fileLabel);
+}
+
+std::optional<GameLevel> LevelAssetFile::ParseDocument(std::string_view text,
+                                                       const std::string& fileLabel) {
     // Measured before parsing: a parse of a deep or vast document costs stack and memory
     // out of all proportion to the file.
     const JsonTextShape shape = JsonTextShape::Measure(text);

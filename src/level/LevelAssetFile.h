@@ -32,6 +32,10 @@ class LevelAssetFile {
     /// container named "Level..." under the level container. On
     /// the first fault logs one line naming `fileLabel` and the record, and returns nothing.
     static std::optional<GameLevel> Parse(std::string_view text, const std::string& fileLabel);
+    /// Parse without its quick pass for the plain form (`LevelAssetScanner`): the same answers
+    /// and lines, from a whole document. Parse itself uses it for anything not plain.
+    static std::optional<GameLevel> ParseDocument(std::string_view text,
+                                                  const std::string& fileLabel);
     /// Reads and parses a plain file of at most kMaxFileBytes; the file's name labels any fault.
     static std::optional<GameLevel> Read(const std::filesystem::path& path);
     /// The asset as JSON text with every field of every record.

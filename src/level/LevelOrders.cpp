@@ -1,11 +1,13 @@
 #include "level/LevelOrders.h"
 
 #include <map>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "common/JsonTextShape.h"
 #include "engine/core/Debug.h"
+#include "engine/core/FrameTimings.h"
 #include "engine/platform/BoundedFile.h"
 #include "level/LevelAssetFile.h"
 
@@ -80,11 +82,33 @@ LevelOrders::Order ReadOrder(const json& doc, const char* key, FileCache& cache)
 
 const std::shared_ptr<const GameLevel>& LevelFile::Get() {
     if (!read_) {
+        engine::FrameTimingScope timing("level read");
         read_ = true;
-        if (auto level = LevelAssetFile::Read(path_))
+        if (ahead_.valid()) {
+            Ahead ahead = ahead_.get();
+            engine::Debug::HoldLines::Replay(ahead.lines);
+            level_ = std::move(ahead.level);
+        } else if (auto level = LevelAssetFile::Read(path_)) {
             level_ = std::make_shared<const GameLevel>(std::move(*level));
+        }
     }
     return level_;
+}
+
+void LevelFile::ReadAhead() {
+    if (read_ || ahead_.valid()) return;
+    try {
+        ahead_ = std::async(std::launch::async, [path = path_] {
+            Ahead ahead;
+            engine::Debug::HoldLines hold;
+            if (auto level = LevelAssetFile::Read(path))
+                ahead.level = std::make_shared<const GameLevel>(std::move(*level));
+            ahead.lines = hold.Take();
+            return ahead;
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare: Get reads the file itself, as it always could.
+    }
 }
 
 LevelOrders LevelOrders::Load(const std::filesystem::path& dir) {

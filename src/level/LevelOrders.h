@@ -1,9 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <vector>
 
+#include "engine/core/Debug.h"
 #include "level/GameLevel.h"
 
 /// A level asset that a level order names: read and checked the first time it is asked for,
@@ -14,13 +16,26 @@ class LevelFile {
 
     /// The asset; null when the file is missing or refused, which LevelAssetFile logs in one
     /// line on the first ask only (the answer is kept, so a broken file is never re-read).
+    /// After a ReadAhead it waits for that read rather than reading again.
     const std::shared_ptr<const GameLevel>& Get();
+    /// Starts reading and checking the asset on a worker thread, so that the frame that first
+    /// asks for it need not; nothing once it is read or being read. What the read would log
+    /// is logged by the first Get, as without the read-ahead.
+    void ReadAhead();
     const std::filesystem::path& path() const { return path_; }
 
   private:
+    struct Ahead {
+        std::shared_ptr<const GameLevel> level;
+        std::vector<engine::Debug::HoldLines::Line> lines;
+    };
+
     std::filesystem::path path_;
     bool read_ = false;
     std::shared_ptr<const GameLevel> level_;
+    // Last, so that it is destroyed first: a read still running is waited for while the rest
+    // of the file is whole.
+    std::future<Ahead> ahead_;
 };
 
 /// The two level orders as shipped: level n is slot n - 1; an empty slot (null) names no file.

@@ -5,6 +5,7 @@
 
 #include "analytics/FirebaseRemoteConfigManager.h"
 #include "engine/core/Debug.h"
+#include "engine/core/FrameTimings.h"
 #include "engine/core/Scene.h"
 #include "flow/HelperMethods.h"
 #include "level/CoasterController.h"
@@ -122,10 +123,21 @@ std::shared_ptr<const GameLevel> LevelSaveLoad::AssetFor(std::int32_t levelNum) 
     return nullptr;
 }
 
+void LevelSaveLoad::ReadAhead(std::int32_t levelNum) {
+    if (levelNum < 1) return;
+    const auto slot = static_cast<std::size_t>(levelNum - 1);
+    for (const LevelOrders::Order* files :
+         {&levelFiles.loadGameLevels0, &levelFiles.loadGameLevels1}) {
+        if (slot < files->size() && (*files)[slot]) (*files)[slot]->ReadAhead();
+    }
+}
+
 bool LevelSaveLoad::LoadLevel(std::int32_t levelNum) {
     std::shared_ptr<const GameLevel> asset = AssetFor(levelNum);
     if (!asset) return false;
     StartRoutine(LoadLevelCoroutine(std::move(asset)));
+    // The next level is read while this one is played, so its load does not wait for the file.
+    ReadAhead(levelNum + 1);
     return true;
 }
 
@@ -141,6 +153,7 @@ engine::Routine LevelSaveLoad::LoadLevelCoroutine(std::shared_ptr<const GameLeve
 }
 
 void LevelSaveLoad::BuildLevelObjects(const GameLevel& gameLevel) {
+    engine::FrameTimingScope timing("level build");
     const auto* prefabs = GetComponent<LoadPrefabs>();
     if (!prefabs) {
         engine::Debug::Log("LevelSaveLoad: no LoadPrefabs beside it; nothing is built");

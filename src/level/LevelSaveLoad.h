@@ -38,6 +38,10 @@ class LevelSaveLoad : public engine::Component {
     bool LoadLevel(std::int32_t levelNum);
     /// True when LoadLevel would find an asset for levelNum (reading its file on first ask).
     bool HasLevel(std::int32_t levelNum) { return AssetFor(levelNum) != nullptr; }
+    /// Starts reading the files that level levelNum may come from (its slot in both orders:
+    /// the remote configuration may not have chosen yet) on worker threads, so that loading
+    /// it later finds them read. Changes nothing else; a missing slot or file is left alone.
+    void ReadAhead(std::int32_t levelNum);
     /// The first root named "Level".
     engine::Node* GetLevelContainer() const;
     /// Finds "RuntimeScripts" (the last root of that name) unless it is known already.

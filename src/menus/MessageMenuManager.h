@@ -8,7 +8,7 @@
 #include "engine/core/Node.h"
 
 /// The panel shown once every level is played: it invites a rating and stays up for good.
-class MessageMenuManager : public engine::Component {
+class MessageMenuManager final : public engine::Component {
   public:
     engine::Handle<engine::Node> runtimeScripts;
 

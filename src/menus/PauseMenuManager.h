@@ -10,7 +10,7 @@ class PauseMenuButton;
 
 /// The pause menu: the music and vibration switches (saved at once), a restart of the level,
 /// the store page for a rating, and a close button. The board keeps running behind it.
-class PauseMenuManager : public engine::Component {
+class PauseMenuManager final : public engine::Component {
   public:
     engine::Handle<engine::Node> runtimeScripts;
 

@@ -17,7 +17,7 @@ class SkinsMenuButton;
 
 /// The hat shop: opening and closing it (which switches the view to the showroom), the price
 /// list, buying and choosing hats, and the coin counter's roll down after a purchase.
-class SkinsMenuManager : public engine::Component {
+class SkinsMenuManager final : public engine::Component {
   public:
     /// The grid; its children, in order, are the hat buttons.
     engine::Handle<engine::Node> hatsGrid;

@@ -8,7 +8,6 @@ namespace {
 
 // The texture's colour columns: orange, blue, red, purple, yellow from the left.
 constexpr float kColumnWidth = 0.125f;
-constexpr int kInteractiveColorCount = 5;
 
 std::string_view ColorString(InteractiveColors c) {
     switch (c) {

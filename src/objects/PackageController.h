@@ -8,7 +8,7 @@
 class PlayerController;
 
 /// A package on the board: spins until the courier takes it, and always wears his colour.
-class PackageController : public engine::Component {
+class PackageController final : public engine::Component {
   public:
     engine::Handle<engine::Node> runtimeScripts;
     InteractiveColors interactiveColor = InteractiveColors::orange;

@@ -27,6 +27,30 @@ bool SegmentHitsBox(glm::vec3 a, glm::vec3 b, glm::vec3 lo, glm::vec3 hi) {
     return true;
 }
 
+// Whether the segment a..b comes within `radius` of `centre`.
+bool SegmentNearPoint(glm::vec3 a, glm::vec3 b, glm::vec3 centre, float radius) {
+    const glm::vec3 d = b - a;
+    const float length2 = glm::dot(d, d);
+    const float t =
+        length2 > 0.0f ? std::clamp(glm::dot(centre - a, d) / length2, 0.0f, 1.0f) : 0.0f;
+    const glm::vec3 off = a + t * d - centre;
+    return glm::dot(off, off) <= radius * radius;
+}
+
+// A ball in world space round everything `toWorld` makes of the box [lo, hi]: the box's
+// half-diagonal stretched by the matrix's Frobenius norm, which bounds any stretch it makes.
+// Widened well past any rounding, so a sight line that misses it certainly misses the box.
+bool MayCrossBox(const glm::mat4& toWorld, glm::vec3 lo, glm::vec3 hi, glm::vec3 eye,
+                 glm::vec3 feet, glm::vec3 head) {
+    const glm::vec3 centre = glm::vec3(toWorld * glm::vec4((lo + hi) * 0.5f, 1.0f));
+    float norm2 = 0.0f;
+    for (int c = 0; c < 3; ++c)
+        norm2 += glm::dot(glm::vec3(toWorld[c]), glm::vec3(toWorld[c]));
+    const float radius = std::sqrt(norm2) * glm::length((hi - lo) * 0.5f) * 1.01f + 0.01f;
+    return SegmentNearPoint(eye, feet, centre, radius) ||
+           SegmentNearPoint(eye, head, centre, radius);
+}
+
 }  // namespace
 
 void PlankFader::Track(engine::Node* plank) {
@@ -59,9 +83,14 @@ void PlankFader::LateUpdate() {
         const engine::Bounds& box = filter->sharedMesh()->bounds();
         const glm::vec3 lo = box.min() - glm::vec3(clearance);
         const glm::vec3 hi = box.max() + glm::vec3(clearance);
-        const glm::vec3 e = meshNode.InverseTransformPoint(eye);
-        const bool inTheWay = SegmentHitsBox(e, meshNode.InverseTransformPoint(feet), lo, hi) ||
-                              SegmentHitsBox(e, meshNode.InverseTransformPoint(head), lo, hi);
+        // Most planks are nowhere near the sight line; only those that may be are tested
+        // exactly, in the mesh's own space.
+        bool inTheWay = false;
+        if (MayCrossBox(meshNode.localToWorld(), lo, hi, eye, feet, head)) {
+            const glm::vec3 e = meshNode.InverseTransformPoint(eye);
+            inTheWay = SegmentHitsBox(e, meshNode.InverseTransformPoint(feet), lo, hi) ||
+                       SegmentHitsBox(e, meshNode.InverseTransformPoint(head), lo, hi);
+        }
         const float goal = inTheWay ? fadedAlpha : 1.0f;
         const float alpha = goal < w.alpha ? std::max(goal, w.alpha - step * (1.0f - fadedAlpha))
                                            : std::min(goal, w.alpha + step * (1.0f - fadedAlpha));

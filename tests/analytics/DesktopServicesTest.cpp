@@ -218,3 +218,60 @@ TEST(DesktopServices, FetchedValuesAnswerOnlyOnceActivatedAndStrangeTypesReadSaf
     f.Activate();
     EXPECT_EQ(f.services.GetInt64("load_level_array"), 2);
 }
+
+TEST(DesktopServices, TheEventsFileIsARingOfTwoBoundedFilesOfWholeLines) {
+    Fixture f;
+    const auto events = f.dir.path() / "analytics.jsonl";
+    const auto older = f.dir.path() / "analytics.jsonl.1";
+    // A link planted at the older name is replaced, never written through.
+    const auto victim = f.dir.path() / "victim.txt";
+    std::ofstream(victim) << "keep";
+    std::filesystem::create_symlink(victim, older);
+    constexpr std::uintmax_t kLimit = 600;
+    f.services.SetEventsLimit(kLimit);
+    for (int i = 0; i < 40; ++i)
+        f.services.LogEvent("event", {{"n", std::int64_t{i}}});
+
+    const auto numbers = [](const std::filesystem::path& file) {
+        std::vector<std::int64_t> n;
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);)
+            n.push_back(nlohmann::json::parse(line)["params"][0]["value"].get<std::int64_t>());
+        return n;
+    };
+    EXPECT_LE(std::filesystem::file_size(events), kLimit);
+    EXPECT_LE(std::filesystem::file_size(older), kLimit);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(older)));
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+    // The newest events, in order and without a gap, across the two files.
+    std::vector<std::int64_t> kept = numbers(older);
+    const std::vector<std::int64_t> current = numbers(events);
+    ASSERT_FALSE(current.empty());
+    // The older file was full to within a line (about 100 bytes here).
+    EXPECT_GE(std::filesystem::file_size(older), kLimit - 150);
+    kept.insert(kept.end(), current.begin(), current.end());
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(kept[i], 40 - std::int64_t(kept.size()) + std::int64_t(i));
+
+    // A file left by an earlier run counts towards the limit.
+    DesktopServices again{events, f.dir.path() / "remote.json"};
+    again.SetEventsLimit(kLimit);
+    again.LogEvent("event", {{"n", std::int64_t{40}}});
+    EXPECT_LE(std::filesystem::file_size(events), kLimit);
+    EXPECT_EQ(numbers(events).back(), 40);
+
+    // No room for the older file (a folder at its name): the full one starts afresh, with a
+    // line saying so, and the events go on.
+    const auto blocked = f.dir.path() / "blocked.jsonl";
+    std::filesystem::create_directories(f.dir.path() / "blocked.jsonl.1");
+    engine::Debug::Capture log;
+    DesktopServices s{blocked, f.dir.path() / "remote.json"};
+    s.SetEventsLimit(kLimit);
+    for (int i = 0; i < 10; ++i)
+        s.LogEvent("event", {{"n", std::int64_t{i}}});
+    EXPECT_LE(std::filesystem::file_size(blocked), kLimit);
+    EXPECT_EQ(numbers(blocked).back(), 9);
+    EXPECT_EQ(log.Count("its events are dropped"), 1u);
+    EXPECT_EQ(log.Count("Analytics: cannot write"), 0u);
+}

@@ -6,6 +6,7 @@
 #include "audio/AudioManager.h"
 #include "common/VolatileGameValues.h"
 #include "content/GameAudio.h"
+#include "content/SoundBank.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
@@ -220,4 +221,63 @@ TEST(AudioManager, FadeTargetsAreClampedAndANegativeDurationIsImmediate) {
     f.audio->StartFade(nullptr, AudioManager::kMasterVolume, 1.0f, 1.0f);
     f.Frames(70);
     EXPECT_NEAR(f.Db(AudioManager::kMasterVolume), -6.02f, 0.01f);
+}
+
+TEST(AudioManager, SoundsMadeAfterTheSceneJoinWhenReadyAndTheMusicStartsThen) {
+    VolatileGameValues::Reset();
+    engine::Scene scene;
+    scene.CreateNode("GameValues")->AddComponent<GameValues>();
+    VolatileGameValues::playerDataLoaded = true;
+    auto tone = [](int channels) {
+        return engine::AudioClip::Create("tone", channels, kRate,
+                                         std::vector<float>(std::size_t(kRate * channels), 0.25f));
+    };
+    content::SoundBank bank;
+    bank.music = tone(2);
+    for (engine::AudioClipRef content::SoundBank::*clip :
+         {&content::SoundBank::levelPassed, &content::SoundBank::switchHit,
+          &content::SoundBank::gateOpen, &content::SoundBank::gateBlocked,
+          &content::SoundBank::colorChange, &content::SoundBank::bridgeCross,
+          &content::SoundBank::packagePickup, &content::SoundBank::coins,
+          &content::SoundBank::coinsEarned, &content::SoundBank::buttonPress,
+          &content::SoundBank::buttonClose, &content::SoundBank::error,
+          &content::SoundBank::purchase})
+        bank.*clip = tone(1);
+    const content::SoundBank* ready = nullptr;
+    engine::Node* node = scene.CreateNode("AudioVibManagers");
+    content::BuildAudioVibManagers(node, [&] { return ready; });
+    auto* audio = node->GetComponent<AudioManager>();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->bgm00->clip(), nullptr);
+
+    // Past the music's start, with an effect asked for: nothing is heard yet.
+    engine::OfflineAudioOutput out(kRate, 2);
+    out.KeepInMemory(true);
+    auto frame = [&] {
+        scene.RunFrame(kDt);
+        out.RenderUntil(engine::Time::timeAsDouble());
+    };
+    while (engine::Time::timeAsDouble() < 1.0)
+        frame();
+    audio->PlayCoins();
+    frame();
+    EXPECT_FALSE(audio->bgm00->isPlaying());
+    EXPECT_FALSE(audio->coins->isPlaying());
+    for (float s : out.samples())
+        ASSERT_EQ(s, 0.0f);
+
+    // A clip given meanwhile is kept; the rest come from the bank, and the music starts with
+    // its clip while the effect asked for before it stays unplayed.
+    const engine::AudioClipRef probe = tone(1);
+    audio->switchHit->SetClip(probe);
+    ready = &bank;
+    frame();
+    EXPECT_EQ(audio->bgm00->clip(), bank.music);
+    EXPECT_EQ(audio->coins->clip(), bank.coins);
+    EXPECT_EQ(audio->switchHit->clip(), probe);
+    EXPECT_TRUE(audio->bgm00->isPlaying());
+    EXPECT_FALSE(audio->coins->isPlaying());
+    frame();
+    EXPECT_GT(std::abs(out.samples().back()), 0.1f) << "the music is heard";
+    VolatileGameValues::Reset();
 }

@@ -8,6 +8,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/math/Euler.h"
+#include "level/LevelAssetFile.h"
 #include "level/LevelOrders.h"
 #include "level/SaveLevelObject.h"
 #include "objects/PaintCanController.h"
@@ -310,6 +311,50 @@ TEST(LevelOrders, ABrokenAssetLeavesItsSlotEmptyAndTheLevelAbsent) {
     // A board in memory (a capture) stands before the file of its slot.
     s.loader->loadGameLevels0[0] = orders.loadGameLevels1[0]->Get();
     EXPECT_TRUE(s.LoadInFrame(1));
+    std::filesystem::remove_all(dir);
+}
+
+// Files read ahead on a worker give what a plain read gives, and what they have to say is
+// said when the level is first asked for, never earlier, whatever the worker's timing.
+TEST(LevelOrders, ReadAheadGivesThePlainReadAndLogsOnlyWhenTheLevelIsAskedFor) {
+    const auto dir = std::filesystem::temp_directory_path() / "parcelhop-orders-ahead";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "good.json") << R"({"levelNum": 1, "levelObjectList": [
+        {"levelObjectType": 11, "name": "Level1"}, {"name": "Tile", "parentReferenceID": 1}]})";
+    std::ofstream(dir / "broken.json") << R"({"levelNum": 2, "levelObjectList": [
+        {"levelObjectType": 11, "name": "Level2"}, {"name": "Tile", "parentReferenceID": 5}]})";
+    std::ofstream(dir / "orders.json")
+        << R"({"loadGameLevels0": ["good.json", "broken.json", "missing.json"],
+               "loadGameLevels1": ["good.json", "good.json"]})";
+
+    engine::Debug::Capture log;
+    LevelScene s;
+    s.loader->loadGameLevels0.assign(3, nullptr);
+    s.loader->levelFiles = LevelOrders::Load(dir);
+    s.loader->ReadAhead(1);
+    s.loader->ReadAhead(1);  // once is enough
+    s.loader->ReadAhead(3);
+    s.loader->ReadAhead(9);  // no such slot: nothing
+    s.Frames(2);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+
+    // Loading level 1 reads level 2 ahead; its fault waits for level 2 to be asked for.
+    EXPECT_TRUE(s.LoadInFrame(1));
+    s.Frames(2);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+    const auto plain = LevelAssetFile::Read(dir / "good.json");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(LevelAssetFile::ToJson(*s.loader->levelFiles.loadGameLevels0[0]->Get()),
+              LevelAssetFile::ToJson(*plain));
+
+    EXPECT_FALSE(s.LoadInFrame(2));
+    EXPECT_FALSE(s.LoadInFrame(2));
+    EXPECT_EQ(log.Count("'broken.json'"), 1u);
+    EXPECT_EQ(log.Count("record 2 ('Tile')"), 1u);
+    EXPECT_FALSE(s.LoadInFrame(3));
+    EXPECT_EQ(log.Count("'missing.json'"), 1u);
+    EXPECT_EQ(log.lines().size(), 2u);
     std::filesystem::remove_all(dir);
 }
 

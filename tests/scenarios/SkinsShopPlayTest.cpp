@@ -25,6 +25,7 @@ void WriteSave(const TempDir& dir, std::int32_t coins) {
     v->tutorialEventSent = true;
     v->playerCoins = coins;
     LoadSaveGame::SaveGameData(*v);
+    LoadSaveGame::WaitForWrites();  // the save is written on a worker; the run reads the file
 }
 
 HeadlessRun Play(const TempDir& dir, double seconds, const std::string& script) {

@@ -73,19 +73,25 @@ class WebSocket:
 
 
 class Chromium:
-    """Headless Chromium with one page, at a phone's portrait size with touch emulation."""
+    """Headless Chromium with one page, at a phone's portrait size with touch emulation.
 
-    def __init__(self, width=540, height=960):
-        self.profile = tempfile.TemporaryDirectory(prefix="parcelhop-chromium-")
+    Unpaced by default: animation frames come as fast as the page draws them, so a scripted
+    run takes as long as its work does. paced=True keeps the display's 60 Hz, as a player's
+    browser does; measure start-up that way, for an unpaced page that keeps drawing floods
+    the renderer and holds up the next page's load by seconds."""
+
+    def __init__(self, width=540, height=960, paced=False):
+        self.profile = tempfile.TemporaryDirectory(prefix="parcelhop-chromium-",
+                                                   ignore_cleanup_errors=True)
         with socket.socket() as s:
             s.bind(("127.0.0.1", 0))
             self.port = s.getsockname()[1]
+        unpaced = [] if paced else ["--disable-gpu-vsync", "--disable-frame-rate-limit"]
         self.proc = subprocess.Popen(
             ["chromium", "--headless", "--no-sandbox", "--use-angle=swiftshader",
              "--enable-unsafe-swiftshader", "--no-first-run", "--no-default-browser-check",
              "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
-             "--disable-gpu-vsync", "--disable-frame-rate-limit",
-             f"--window-size={width},{height}", f"--remote-debugging-port={self.port}",
+             *unpaced, f"--window-size={width},{height}", f"--remote-debugging-port={self.port}",
              f"--user-data-dir={self.profile.name}", "about:blank"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.console = []

@@ -3,6 +3,8 @@
 // with a command line built from the address; main sets up the game and hands the frame loop
 // to the browser.
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -44,6 +46,8 @@ struct WebGame {
 
 WebGame* game = nullptr;
 
+constexpr std::uintmax_t kWebEventsLimit = 64 * 1024;
+
 // Tells the page that the game stopped by itself (--seconds, --frames).
 // clang-format off
 EM_JS(void, ParcelhopFinished, (), {
@@ -67,8 +71,36 @@ EMSCRIPTEN_KEEPALIVE const char* parcelhop_frame_stats_json() {
     static std::string text;
     const engine::WebFrameStats& s = engine::webFrameStats();
     text = "{\"frames\":" + std::to_string(s.frames) + ",\"totalMs\":" + std::to_string(s.totalMs) +
-           ",\"worstMs\":" + std::to_string(s.worstMs) + "}";
+           ",\"worstMs\":" + std::to_string(s.worstMs) +
+           ",\"firstFrameAtMs\":" + std::to_string(s.firstFrameAtMs) + "}";
     return text.c_str();
+}
+
+/// The work and interval of each of the last `count` frames (at most the kept ones), oldest
+/// first, as JSON: {"work":[ms...],"interval":[ms...]}.
+EMSCRIPTEN_KEEPALIVE const char* parcelhop_frame_times_json(int count) {
+    static std::string text;
+    const engine::WebFrameStats& s = engine::webFrameStats();
+    const std::size_t kept =
+        static_cast<std::size_t>(std::min<long long>(s.frames, engine::WebFrameStats::kKept));
+    const std::size_t n = std::min(kept, static_cast<std::size_t>(std::max(count, 0)));
+    std::string work, interval;
+    char number[32];
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t at =
+            (s.next + engine::WebFrameStats::kKept - n + i) % engine::WebFrameStats::kKept;
+        std::snprintf(number, sizeof number, "%s%.3f", i ? "," : "", double(s.workMs[at]));
+        work += number;
+        std::snprintf(number, sizeof number, "%s%.3f", i ? "," : "", double(s.intervalMs[at]));
+        interval += number;
+    }
+    text = "{\"work\":[" + work + "],\"interval\":[" + interval + "]}";
+    return text.c_str();
+}
+
+/// Each frame from now on waits for its drawing, for frame-time measurements.
+EMSCRIPTEN_KEEPALIVE void parcelhop_finish_each_frame() {
+    engine::SetFinishEachFrame(true);
 }
 
 /// Whether the game stopped by itself (a run with --seconds or --frames that reached its end).
@@ -91,8 +123,10 @@ int main(int argc, char** argv) {
     }
     engine::Debug::SetStream(stdout);  // the browser's console
     engine::Debug::SetVerbose(cl->verbose);
-    // The sounds are synthesised on workers while the page sets up.
+    // The sounds are synthesised on two workers while the page sets up and its first frames
+    // run; the scene gets them when they are made.
     content::SoundBank::Prefetch();
+    content::SoundBank::AllowLateDelivery();
     if (!UseDataFolder(*cl)) return 2;
 
     game = new WebGame{};
@@ -103,8 +137,13 @@ int main(int argc, char** argv) {
     }
     game->audio.Open();
     game->services = InstallServices(game->commandLine);
-    // The page has no log file anyone reads; its console is where a developer looks.
-    if (game->services) game->services->SetEchoEvents(true);
+    // The page has no log file anyone reads; its console is where a developer looks. The file
+    // is kept as a small ring in IndexedDB (the last 64 to 128 KiB, some 250 to 550 events),
+    // which the browser stores whole at each sync.
+    if (game->services) {
+        game->services->SetEchoEvents(true);
+        game->services->SetEventsLimit(kWebEventsLimit);
+    }
     engine::Haptics::Install(engine::WebHaptics::Create());
 
     std::optional<engine::InputScript> script;

@@ -41,6 +41,10 @@ void AudioSource::Push() {
 void AudioSource::SetClip(AudioClipRef clip) {
     clip_ = std::move(clip);
     Push();
+    if (clip_ && playWhenClipArrives_) {
+        playWhenClipArrives_ = false;
+        if (loop_ && isActiveAndEnabled()) mixer_->PlayVoice(voice_);
+    }
 }
 
 void AudioSource::SetOutputAudioMixerGroup(AudioMixerGroup group) {
@@ -74,10 +78,15 @@ void AudioSource::Play() {
         return;
     }
     Push();
+    if (!clip_) {
+        playWhenClipArrives_ = true;
+        return;
+    }
     mixer_->PlayVoice(voice_);
 }
 
 void AudioSource::Stop() {
+    playWhenClipArrives_ = false;
     if (mixer_ && voice_ >= 0) mixer_->StopVoice(voice_);
 }
 

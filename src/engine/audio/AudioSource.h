@@ -19,7 +19,9 @@ class AudioSource final : public Component {
     ~AudioSource() override;
 
     const AudioClipRef& clip() const { return clip_; }
-    /// A new clip stops the old one; Play starts it.
+    /// A new clip stops the old one; Play starts it. A loop that was told to play while it had
+    /// no clip starts with the clip it gets (a clip made in the background arriving); a one-shot
+    /// asked for then is dropped, as it would come too late to belong to what asked for it.
     void SetClip(AudioClipRef clip);
     const AudioMixerGroup& outputAudioMixerGroup() const { return output_; }
     void SetOutputAudioMixerGroup(AudioMixerGroup group);
@@ -60,6 +62,7 @@ class AudioSource final : public Component {
     bool loop_ = false;
     bool mute_ = false;
     bool playOnAwake_ = false;
+    bool playWhenClipArrives_ = false;  // Play came while there was no clip
     // The mixer the voice lives in: held, so it outlives the voice.
     std::shared_ptr<AudioMixer> mixer_;
     int voice_ = -1;

@@ -9,6 +9,11 @@
 namespace engine {
 
 class Node;
+class Component;
+namespace detail {
+template <class T>
+T* ComponentAs(Component* c);
+}  // namespace detail
 class Scene;
 
 /// Behaviour attached to a node. The scene calls the lifecycle steps in this order: Awake (at
@@ -54,6 +59,8 @@ class Component : public Object {
     friend class Node;
     friend class Scene;
     friend class RoutineScheduler;
+    template <class T>
+    friend T* detail::ComponentAs(Component* c);
 
     Node* node_ = nullptr;
     bool enabled_ = true;
@@ -63,6 +70,9 @@ class Component : public Object {
     bool pendingDestroy_ = false;
     bool hasUpdate_ = false;
     bool hasLateUpdate_ = false;
+    // The type it was made as (see Node::AddComponent), so that a lookup of a final type is
+    // one compare of addresses.
+    const void* madeAs_ = nullptr;
     // Bumped whenever the node is deactivated or StopAllRoutines runs; a routine started under
     // an older epoch is over.
     std::uint32_t routineEpoch_ = 0;

@@ -18,9 +18,16 @@ LogState& State() {
     return state;
 }
 
+// Where this thread's lines go instead of the log while a HoldLines lives on it.
+thread_local std::vector<HoldLines::Line>* held = nullptr;
+
 }  // namespace
 
 void Log(std::string_view line) {
+    if (held) {
+        held->push_back({std::string(line), false});
+        return;
+    }
     LogState& s = State();
     std::lock_guard lock(s.mutex);
     if (s.stream) {
@@ -33,6 +40,10 @@ void Log(std::string_view line) {
 }
 
 void LogVerbose(std::string_view line) {
+    if (held) {
+        held->push_back({std::string(line), true});
+        return;
+    }
     LogState& s = State();
     {
         std::lock_guard lock(s.mutex);
@@ -83,6 +94,31 @@ std::size_t Capture::Count(std::string_view text) const {
     return static_cast<std::size_t>(std::count_if(lines_.begin(), lines_.end(), [&](const auto& l) {
         return l.find(text) != std::string::npos;
     }));
+}
+
+HoldLines::HoldLines() : outer_(held) {
+    held = &lines_;
+}
+
+HoldLines::~HoldLines() {
+    held = outer_;
+    // Lines nobody took are logged now rather than lost.
+    Replay(lines_);
+}
+
+std::vector<HoldLines::Line> HoldLines::Take() {
+    std::vector<Line> out;
+    out.swap(lines_);
+    return out;
+}
+
+void HoldLines::Replay(const std::vector<Line>& lines) {
+    for (const Line& l : lines) {
+        if (l.verbose)
+            LogVerbose(l.text);
+        else
+            Log(l.text);
+    }
 }
 
 }  // namespace engine::Debug

@@ -34,12 +34,33 @@ class Capture {
   private:
     friend void Log(std::string_view line);
     friend void LogVerbose(std::string_view line);
-/// A per-event detail line (a haptic pulse, a sound played): always recorded by captures, on
-/// the console stream only while verbose output is on.
-void LogVerbose(std::string_view line);
-void SetVerbose(bool on);
-bool Verbose();
     std::vector<std::string> lines_;
+};
+
+/// Keeps back the lines logged on the calling thread while it lives, so that work done ahead
+/// on a worker can have its lines logged later, when its result is used, in the same place
+/// among the others as if the work had been done then.
+class HoldLines {
+  public:
+    struct Line {
+        std::string text;
+        bool verbose = false;  ///< logged by LogVerbose
+    };
+
+    HoldLines();
+    ~HoldLines();
+    HoldLines(const HoldLines&) = delete;
+    HoldLines& operator=(const HoldLines&) = delete;
+
+    /// The lines held so far, oldest first; holding goes on with none. Lines still held when
+    /// the holder ends are logged then.
+    std::vector<Line> Take();
+    /// Logs held lines now, each as Log or LogVerbose would have.
+    static void Replay(const std::vector<Line>& lines);
+
+  private:
+    std::vector<Line> lines_;
+    std::vector<Line>* outer_;
 };
 
 }  // namespace Debug

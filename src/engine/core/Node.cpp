@@ -11,11 +11,6 @@
 
 namespace engine {
 
-struct Node::FindCache {
-    std::uint32_t revision = 0;
-    std::vector<std::pair<std::string, Handle<Node>>> entries;
-};
-
 Node::Node(Scene* scene, std::string name) : scene_(scene), name_(std::move(name)) {}
 
 Node::~Node() {
@@ -83,14 +78,28 @@ Node* Node::Find(std::string_view path) const {
     return const_cast<Node*>(n);
 }
 
-Node* Node::FindCached(std::string_view path) const {
-    if (path.empty()) return const_cast<Node*>(this);
+Node::FindCache& Node::CurrentFindCache() const {
     if (!findCache_) findCache_ = std::make_unique<FindCache>();
     FindCache& cache = *findCache_;
     if (cache.revision != subtreeRevision_) {
         cache.entries.clear();
+        cache.byIndex.clear();
         cache.revision = subtreeRevision_;
     }
+    return cache;
+}
+
+Node* Node::FindCachedFirstTime(const NodePath& path) const {
+    FindCache& cache = CurrentFindCache();
+    if (path.index() >= cache.byIndex.size()) cache.byIndex.resize(path.index() + 1);
+    Node* found = Find(path.text());
+    cache.byIndex[path.index()] = found ? found->id() : FindCache::kNowhere;
+    return found;
+}
+
+Node* Node::FindCached(std::string_view path) const {
+    if (path.empty()) return const_cast<Node*>(this);
+    FindCache& cache = CurrentFindCache();
     for (const auto& [p, target] : cache.entries) {
         if (p == path) return target.get();
     }

@@ -13,6 +13,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/Handle.h"
+#include "engine/core/NodePath.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -61,6 +63,7 @@ class Node final : public Object {
     /// Find for lookups repeated every frame (animation targets): the answer is kept until a
     /// node below this one is added, removed, moved or renamed.
     Node* FindCached(std::string_view path) const;
+    inline Node* FindCached(const NodePath& path) const;
     /// First node with this name below this one, depth first, or nullptr.
     Node* FindDescendant(std::string_view name) const;
     bool IsDescendantOf(const Node* ancestor) const;
@@ -177,7 +180,16 @@ class Node final : public Object {
     mutable std::uint8_t stale_ = kStaleAll;
     std::uint32_t subtreeRevision_ = 0;
     std::int32_t steppers_ = 0;
-    struct FindCache;
+    struct FindCache {
+        std::uint32_t revision = 0;
+        std::vector<std::pair<std::string, Handle<Node>>> entries;
+        // By NodePath::index(): the node found, kNowhere for a path that leads nowhere, or a
+        // zero id for one not looked up yet. A destroyed target reads as nothing.
+        static constexpr ObjectId kNowhere{0, 1};
+        std::vector<ObjectId> byIndex;
+    };
+    FindCache& CurrentFindCache() const;
+    Node* FindCachedFirstTime(const NodePath& path) const;
     mutable std::unique_ptr<FindCache> findCache_;
     mutable glm::mat4 worldMatrix_{1.0f};
     mutable glm::mat4 inverseWorldMatrix_{1.0f};
@@ -186,11 +198,28 @@ class Node final : public Object {
     mutable glm::vec3 worldScale_{1.0f};
 };
 
+// Inline: animation clips look their targets up every frame.
+Node* Node::FindCached(const NodePath& path) const {
+    if (path.empty()) return const_cast<Node*>(this);
+    if (findCache_ && findCache_->revision == subtreeRevision_ &&
+        path.index() < findCache_->byIndex.size()) {
+        const ObjectId id = findCache_->byIndex[path.index()];
+        if (id.generation != 0) return static_cast<Node*>(Lookup(id));
+    }
+    return FindCachedFirstTime(path);
+}
+
 }  // namespace engine
 
 #include "engine/core/Component.h"
 
 namespace engine {
+
+namespace detail {
+// One address per component type: an inline variable has the same address everywhere.
+template <class T>
+inline constexpr char kComponentType = 0;
+}  // namespace detail
 
 template <class T, class... Args>
 T* Node::AddComponent(Args&&... args) {
@@ -201,6 +230,7 @@ T* Node::AddComponent(Args&&... args) {
     constexpr bool hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = owned.get();
+    static_cast<Component*>(raw)->madeAs_ = &detail::kComponentType<T>;
     AttachComponent(std::move(owned), hasUpdate, hasLateUpdate);
     return raw;
 }
@@ -212,6 +242,8 @@ namespace detail {
 template <class T>
 T* ComponentAs(Component* c) {
     if constexpr (std::is_final_v<T>) {
+        // Made by AddComponent<U>, it is exactly a U.
+        if (c->madeAs_) return c->madeAs_ == &kComponentType<T> ? static_cast<T*>(c) : nullptr;
         const Component& component = *c;
         return typeid(component) == typeid(T) ? static_cast<T*>(c) : nullptr;
     } else {

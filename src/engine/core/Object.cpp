@@ -3,17 +3,17 @@
 #include <vector>
 
 namespace engine {
-namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    std::uint32_t generation = 1;
-};
+namespace detail {
+constinit ObjectSlots objectSlots{nullptr, 0};
+}  // namespace detail
+
+namespace {
 
 // The engine is single-threaded by contract (other threads hand work over through the main
 // thread queue), so the table needs no lock.
 struct ObjectTable {
-    std::vector<Slot> slots{Slot{}};  // slot 0 is never used, so a zero id is always empty
+    std::vector<detail::ObjectSlot> slots{detail::ObjectSlot{}};  // slot 0 is never used
     std::vector<std::uint32_t> freeSlots;
     std::size_t live = 0;
 };
@@ -33,7 +33,8 @@ Object::Object() {
         t.freeSlots.pop_back();
     } else {
         slot = static_cast<std::uint32_t>(t.slots.size());
-        t.slots.push_back(Slot{});
+        t.slots.emplace_back();
+        detail::objectSlots = {t.slots.data(), t.slots.size()};
     }
     t.slots[slot].object = this;
     id_ = ObjectId{slot, t.slots[slot].generation};
@@ -42,18 +43,11 @@ Object::Object() {
 
 Object::~Object() {
     ObjectTable& t = Table();
-    Slot& s = t.slots[id_.slot];
+    detail::ObjectSlot& s = t.slots[id_.slot];
     s.object = nullptr;
     ++s.generation;
     t.freeSlots.push_back(id_.slot);
     --t.live;
-}
-
-Object* Object::Lookup(ObjectId id) {
-    const ObjectTable& t = Table();
-    if (id.slot == 0 || id.slot >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[id.slot];
-    return s.generation == id.generation ? s.object : nullptr;
 }
 
 std::size_t Object::LiveCount() {

@@ -25,12 +25,37 @@ class Object {
     ObjectId id() const { return id_; }
 
     /// The object with this id, or nullptr once it has been destroyed.
-    static Object* Lookup(ObjectId id);
+    static inline Object* Lookup(ObjectId id);
     /// Number of live objects (for leak checks in tests).
     static std::size_t LiveCount();
 
   private:
     ObjectId id_;
 };
+
+namespace detail {
+
+struct ObjectSlot {
+    Object* object = nullptr;
+    std::uint32_t generation = 1;
+};
+
+// A view of the object table's slots for Lookup, kept by the table as it grows; zero before
+// the first object, so that every id reads as empty.
+struct ObjectSlots {
+    const ObjectSlot* data;
+    std::size_t size;
+};
+extern constinit ObjectSlots objectSlots;
+
+}  // namespace detail
+
+// Inline: every handle read comes through here. Slot 0 is never used, so a zero id is empty.
+Object* Object::Lookup(ObjectId id) {
+    const detail::ObjectSlots& slots = detail::objectSlots;
+    if (id.slot == 0 || id.slot >= slots.size) return nullptr;
+    const detail::ObjectSlot& s = slots.data[id.slot];
+    return s.generation == id.generation ? s.object : nullptr;
+}
 
 }  // namespace engine

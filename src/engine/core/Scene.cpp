@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/FrameTimings.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Time.h"
 
@@ -75,17 +76,37 @@ void Scene::Destroy(Component* component) {
 // The frame, top to bottom. The order is what the game relies on.
 void Scene::RunFrame(float realDeltaSeconds, const std::function<void()>& draw) {
     Time::BeginFrame(realDeltaSeconds);
+    FrameTimings::BeginFrame();
     // Answers from service threads land before anything reads the state they publish.
-    MainThreadQueue::RunPending();
+    {
+        FrameTimingScope t("main-thread queue");
+        MainThreadQueue::RunPending();
+    }
     // Components created last frame (or before the first) start before their first step.
-    RunStartSteps();
-    RunUpdateSteps();
+    {
+        FrameTimingScope t("start");
+        RunStartSteps();
+    }
+    {
+        FrameTimingScope t("update");
+        RunUpdateSteps();
+    }
     // Routines go on after the per-frame steps, so they see this frame's movement.
-    routines_.ResumeDue();
+    {
+        FrameTimingScope t("routines");
+        routines_.ResumeDue();
+    }
     // The camera follows in the after-update step, after everything that moves has moved.
-    RunLateUpdateSteps();
-    if (draw) draw();
+    {
+        FrameTimingScope t("late update");
+        RunLateUpdateSteps();
+    }
+    if (draw) {
+        FrameTimingScope t("draw");
+        draw();
+    }
     // Last, because anything earlier in the frame may still look at a node it destroyed.
+    FrameTimingScope t("destroy");
     DestroyPending();
 }
 

@@ -19,4 +19,20 @@ inline int RoundToInt(float x) {
     return static_cast<int>(RoundHalfEven(x));
 }
 
+/// std::fmod(x, y) for y > 0, bit for bit, in a few operations where fmodf walks the quotient
+/// bit by bit (looping animation clocks call it every frame with ever larger times). The
+/// remainder is exact in double: x and q * y are exact there for q below 2^29, and so is their
+/// difference, a multiple of y's last digit below 2y; anything else takes std::fmod.
+inline float FmodPositive(float x, float y) {
+    if (x >= 0.0f && x < y) return x;
+    if (!(x >= 0.0f && double(x) < double(y) * 536870912.0)) return std::fmod(x, y);
+    const double q = std::floor(double(x) / double(y));
+    double r = double(x) - q * double(y);
+    if (r < 0.0)
+        r += double(y);
+    else if (r >= double(y))
+        r -= double(y);
+    return static_cast<float>(r);
+}
+
 }  // namespace engine::math

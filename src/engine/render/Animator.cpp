@@ -5,11 +5,13 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
+#include "engine/math/Rounding.h"
 
 namespace engine {
 
 void Animator::SetController(AnimatorControllerRef controller) {
     controller_ = std::move(controller);
+    indexed_ = false;
     current_.clear();
     time_ = 0.0f;
     if (controller_) Enter(controller_->defaultState(), 0.0f);
@@ -35,6 +37,32 @@ bool Animator::GetBool(std::string_view name) const {
 void Animator::Enter(const std::string& name, float time) {
     current_ = name;
     time_ = time;
+    const State* s = controller_ ? controller_->FindState(current_) : nullptr;
+    currentIndex_ = s ? static_cast<int>(s - controller_->states().data()) : -1;
+}
+
+void Animator::Reindex() {
+    const auto& states = controller_->states();
+    parameterSlots_.assign(states.size(), -1);
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        if (states[i].parameter.empty()) continue;
+        for (std::size_t b = 0; b < bools_.size(); ++b) {
+            if (bools_[b].first == states[i].parameter) {
+                parameterSlots_[i] = static_cast<int>(b);
+                break;
+            }
+        }
+    }
+    const State* s = controller_->FindState(current_);
+    currentIndex_ = s ? static_cast<int>(s - states.data()) : -1;
+    indexedStates_ = states.size();
+    indexedBools_ = bools_.size();
+    indexed_ = true;
+}
+
+bool Animator::ParameterOf(std::size_t state) const {
+    const int slot = parameterSlots_[state];
+    return slot >= 0 && bools_[static_cast<std::size_t>(slot)].second;
 }
 
 void Animator::Play(std::string_view stateName, float normalizedTime) {
@@ -54,20 +82,24 @@ float Animator::normalizedTime() const {
 
 void Animator::Evaluate(float dt) {
     if (!controller_) return;
-    const AnimatorController::State* wanted = nullptr;
-    for (const auto& s : controller_->states()) {
-        if (!s.parameter.empty() && GetBool(s.parameter)) {
-            wanted = &s;
+    RefreshIndices();
+    const auto& states = controller_->states();
+    const State* wanted = nullptr;
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        if (ParameterOf(i)) {
+            wanted = &states[i];
             break;
         }
     }
-    const AnimatorController::State* cur = controller_->FindState(current_);
+    const State* cur =
+        currentIndex_ >= 0 ? &states[static_cast<std::size_t>(currentIndex_)] : nullptr;
     if (wanted) {
         if (wanted != cur) {
             Enter(wanted->name, 0.0f);
             cur = wanted;
         }
-    } else if (!cur || (!cur->parameter.empty() && !GetBool(cur->parameter))) {
+    } else if (!cur ||
+               (!cur->parameter.empty() && !ParameterOf(static_cast<std::size_t>(currentIndex_)))) {
         // The parameter that held this state went false: back to the resting state.
         if (const auto* d = controller_->FindState(controller_->defaultState()); d && d != cur) {
             Enter(d->name, 0.0f);
@@ -84,7 +116,7 @@ void Animator::Evaluate(float dt) {
         }
     }
     if (!cur->clip || !node()) return;
-    const float t = cur->loop ? std::fmod(std::max(time_, 0.0f), cur->duration)
+    const float t = cur->loop ? math::FmodPositive(std::max(time_, 0.0f), cur->duration)
                               : std::clamp(time_, 0.0f, cur->duration);
     cur->clip(*node(), t);
 }

@@ -44,13 +44,29 @@ class Animator final : public Component {
     void LateUpdate() override;
 
   private:
+    using State = AnimatorController::State;
+
     void Enter(const std::string& name, float time);
+    // The state and parameter lookups by name, kept as indices while the controller's states
+    // and the set parameters stay as they are (both only ever grow).
+    void RefreshIndices() {
+        if (!indexed_ || indexedStates_ != controller_->states().size() ||
+            indexedBools_ != bools_.size())
+            Reindex();
+    }
+    void Reindex();
+    bool ParameterOf(std::size_t state) const;
 
     AnimatorControllerRef controller_;
     std::vector<std::pair<std::string, bool>> bools_;
     std::string current_;
     float time_ = 0.0f;
     float speed_ = 1.0f;
+    int currentIndex_ = -1;            // of the first state named current_, or -1
+    std::vector<int> parameterSlots_;  // per state: its parameter in bools_, or -1
+    std::size_t indexedStates_ = 0;
+    std::size_t indexedBools_ = 0;
+    bool indexed_ = false;
 };
 
 }  // namespace engine

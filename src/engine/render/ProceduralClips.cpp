@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Node.h"
 
@@ -11,8 +12,9 @@ namespace {
 
 constexpr float kTwoPi = 6.2831853f;
 
-// Clips run every frame on every animated object; the path is walked once per root.
-Node* Target(Node& root, const std::string& path) {
+// Clips run every frame on every animated object; the path is walked once per root, and
+// found again by its number.
+Node* Target(Node& root, const NodePath& path) {
     return root.FindCached(path);
 }
 
@@ -24,8 +26,9 @@ float Phase(float time, float period) {
 
 AnimatorController::Clip PulseScale(std::string path, glm::vec3 baseScale, float amount,
                                     float period) {
+    const NodePath target(path);
     return [=](Node& root, float t) {
-        if (Node* n = Target(root, path)) {
+        if (Node* n = Target(root, target)) {
             const float f = Phase(t, period);
             const float hump = std::sin(3.14159265f * (f - std::floor(f)));
             n->SetLocalScale(baseScale * (1.0f + amount * hump));
@@ -34,8 +37,9 @@ AnimatorController::Clip PulseScale(std::string path, glm::vec3 baseScale, float
 }
 
 AnimatorController::Clip Bob(std::string path, glm::vec3 basePosition, float height, float period) {
+    const NodePath target(path);
     return [=](Node& root, float t) {
-        if (Node* n = Target(root, path)) {
+        if (Node* n = Target(root, target)) {
             const float lift = 0.5f - 0.5f * std::cos(kTwoPi * Phase(t, period));
             n->SetLocalPosition(basePosition + glm::vec3(0.0f, height * lift, 0.0f));
         }
@@ -44,9 +48,10 @@ AnimatorController::Clip Bob(std::string path, glm::vec3 basePosition, float hei
 
 AnimatorController::Clip Spin(std::string path, glm::quat baseRotation, glm::vec3 axis,
                               float degreesPerSecond) {
+    const NodePath target(path);
     const glm::vec3 a = glm::normalize(axis);
     return [=](Node& root, float t) {
-        if (Node* n = Target(root, path)) {
+        if (Node* n = Target(root, target)) {
             const float deg = std::fmod(degreesPerSecond * t, 360.0f);
             n->SetLocalRotation(baseRotation * glm::angleAxis(glm::radians(deg), a));
         }
@@ -55,9 +60,10 @@ AnimatorController::Clip Spin(std::string path, glm::quat baseRotation, glm::vec
 
 AnimatorController::Clip Swing(std::string path, glm::quat baseRotation, glm::vec3 axis,
                                float amplitudeDegrees, float period, float phase) {
+    const NodePath target(path);
     const glm::vec3 a = glm::normalize(axis);
     return [=](Node& root, float t) {
-        if (Node* n = Target(root, path)) {
+        if (Node* n = Target(root, target)) {
             const float deg = amplitudeDegrees * std::sin(kTwoPi * (Phase(t, period) + phase));
             n->SetLocalRotation(baseRotation * glm::angleAxis(glm::radians(deg), a));
         }
@@ -66,10 +72,15 @@ AnimatorController::Clip Swing(std::string path, glm::quat baseRotation, glm::ve
 
 AnimatorController::Clip Hold(std::string path, glm::vec3 position, glm::quat rotation,
                               glm::vec3 scale) {
+    const NodePath target(path);
+    // What SetLocalRotation would store; a node already holding it is left alone, as
+    // SetLocalRotation itself would leave it, without normalising again every frame.
+    const glm::quat stored = glm::normalize(rotation);
     return [=](Node& root, float) {
-        if (Node* n = Target(root, path)) {
+        if (Node* n = Target(root, target)) {
             n->SetLocalPosition(position);
-            n->SetLocalRotation(rotation);
+            const glm::quat now = n->localRotation();
+            if (std::memcmp(&now, &stored, sizeof now) != 0) n->SetLocalRotation(rotation);
             n->SetLocalScale(scale);
         }
     };

@@ -148,6 +148,21 @@ std::vector<Canvas*> Canvas::RootCanvases(const Scene& scene) {
 }
 
 void Canvas::RefreshAll(const Scene& scene) {
+    // On nearly every frame every root canvas fits the screen already, and refreshing it would
+    // change nothing; only a canvas to fit needs the ordered walk.
+    const int w = Screen::width();
+    const int h = Screen::height();
+    if (w <= 0 || h <= 0) return;  // a minimised window keeps the last layout
+    bool toFit = false;
+    for (const auto& handle : Registry()) {
+        const Canvas* c = handle.get();
+        if (c && c->scene() == &scene && (c->fittedWidth_ != w || c->fittedHeight_ != h) &&
+            c->node() && c->isRootCanvas()) {
+            toFit = true;
+            break;
+        }
+    }
+    if (!toFit) return;
     for (Canvas* c : RootCanvases(scene))
         c->RefreshLayout();
 }

@@ -16,7 +16,7 @@ enum class ImageType : std::int32_t {
 };
 
 /// A rectangle filled with a colour, or with a sprite tinted by that colour.
-class Image : public Graphic {
+class Image final : public Graphic {
   public:
     const Sprite& sprite() const { return sprite_; }
     void SetSprite(Sprite s) { sprite_ = std::move(s); }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/PaintAhead.h"
+
 namespace engine {
 
 namespace {
@@ -104,6 +106,8 @@ TextureRef Rasterize(std::string name, int w, int h, std::function<vec4(vec2)> s
             }
         }
     };
+    // Pure shading of its own pixels: safe to paint in any quiet frame before it shows.
+    PaintAhead::Add(tex);
     return tex;
 }
 

@@ -25,7 +25,7 @@ enum class TextAnchor : std::int32_t {
 
 /// A text label (UTF-8). The font size is in canvas units; glyphs are rasterised at the size
 /// they take on the screen, one quad per visible glyph, all sharing the font's atlas texture.
-class Text : public Graphic {
+class Text final : public Graphic {
   public:
     Text();
 

@@ -9,7 +9,7 @@ class ParticleSystem;
 /// Draws the ParticleSystem on the same node inside the overlay, in draw order with the other
 /// UI elements (the 3D renderer leaves that system alone). Particle units map to the node's
 /// local units through the canvas scale factor times `scale`, for positions and sizes alike.
-class UiParticles : public Graphic {
+class UiParticles final : public Graphic {
   public:
     UiParticles();
 

@@ -166,6 +166,30 @@ TEST(AudioSource, OneShotsEndLoopsWrapAndPlayRestartsFromTheStart) {
     EXPECT_TRUE(log.Contains("cannot play while disabled"));
 }
 
+TEST(AudioSource, APlayBeforeTheClipArrivesStartsALoopWithItButDropsAOneShot) {
+    MixerScene m;
+    AudioSource* loop = m.Source(nullptr, m.music, true);
+    AudioSource* once = m.Source(nullptr, m.effects);
+    AudioSource* stopped = m.Source(nullptr, m.music, true);
+    loop->Play();
+    once->Play();
+    stopped->Play();
+    stopped->Stop();  // a Stop in between takes the Play back
+    EXPECT_FALSE(loop->isPlaying());
+    EXPECT_EQ(Peak(m.mixer->Render(256, 1, kRate)), 0.0f);
+
+    loop->SetClip(Ramp(100));
+    once->SetClip(Ramp(100));
+    stopped->SetClip(Ramp(100));
+    EXPECT_TRUE(loop->isPlaying());
+    EXPECT_FALSE(once->isPlaying());
+    EXPECT_FALSE(stopped->isPlaying());
+    const auto out = m.mixer->Render(150, 1, kRate);
+    EXPECT_FLOAT_EQ(out[0], 0.0f);
+    EXPECT_FLOAT_EQ(out[99], 0.099f) << "the loop alone, from its first frame";
+    EXPECT_FLOAT_EQ(out[120], 0.020f);
+}
+
 TEST(AudioSource, ResamplesToTheOutputRateAndMapsChannels) {
     MixerScene m;
     // A 24 kHz clip of 0.1 s lasts 0.1 s at 48 kHz too: 4800 output frames.

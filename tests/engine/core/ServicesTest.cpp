@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/core/Debug.h"
 #include "engine/core/MainThreadQueue.h"
@@ -64,6 +66,27 @@ TEST(Debug, CaptureSeesLinesWhileAttached) {
     EXPECT_TRUE(capture.Contains("one"));
     EXPECT_EQ(capture.Count("line"), 2u);
     EXPECT_EQ(capture.lines().front(), "one line");
+}
+
+// Lines held on a worker reach the log only when replayed, in order and of the same kind;
+// other threads log as ever meanwhile, and lines never taken are not lost.
+TEST(Debug, HeldLinesWaitForTheirReplay) {
+    Debug::Capture capture;
+    std::vector<Debug::HoldLines::Line> held;
+    std::thread([&] {
+        Debug::HoldLines hold;
+        Debug::Log("first");
+        Debug::LogVerbose("detail");
+        held = hold.Take();
+        Debug::Log("left over");
+    }).join();
+    EXPECT_EQ(capture.lines(), (std::vector<std::string>{"left over"}));
+    Debug::Log("main");
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_FALSE(held[0].verbose);
+    EXPECT_TRUE(held[1].verbose);
+    Debug::HoldLines::Replay(held);
+    EXPECT_EQ(capture.lines(), (std::vector<std::string>{"left over", "main", "first", "detail"}));
 }
 
 TEST(MainThreadQueue, WorkFromAnotherThreadRunsAtTheStartOfTheNextFrame) {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/FrameTimings.h"
+
 namespace engine::gl {
 
 namespace {
@@ -69,6 +71,7 @@ void GlMeshCache::Release() {
 }
 
 void GlMeshCache::Upload(GlMesh& g, const Mesh& mesh) {
+    FrameTimingScope timing("mesh upload");
     const auto& pos = mesh.vertices();
     const auto& nrm = mesh.normals();
     const auto& uv = mesh.uv();

@@ -8,6 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/backend/gl/GlShaders.h"
+#include "engine/core/FrameTimings.h"
 #include "engine/core/Scene.h"
 #include "engine/render/ComponentRegistry.h"
 #include "engine/render/MeshFilter.h"
@@ -275,9 +276,13 @@ void GlMeshPass::Submit(const GlView& view, const GlLighting& light, GlTextureCa
         attrib(kFirstInstanceAttribute + 9, 4, offsetof(Instance, flags));
 
         const GlMesh::Range& range = first.mesh->subMeshes[static_cast<std::size_t>(first.subMesh)];
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(range.count), GL_UNSIGNED_INT,
-                                reinterpret_cast<void*>(std::size_t(range.first) * 4u),
-                                static_cast<GLsizei>(j - i));
+        {
+            FrameTimingScope t("mesh draw");
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(range.count),
+                                    GL_UNSIGNED_INT,
+                                    reinterpret_cast<void*>(std::size_t(range.first) * 4u),
+                                    static_cast<GLsizei>(j - i));
+        }
         ++drawCalls_;
         if (&program == &programs_[static_cast<int>(GlMesh::Shading::PerPixel)])
             ++perPixelDrawCalls_;

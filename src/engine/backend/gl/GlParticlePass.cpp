@@ -5,6 +5,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/backend/gl/GlShaders.h"
+#include "engine/core/FrameTimings.h"
 #include "engine/core/Scene.h"
 #include "engine/render/ParticleSystem.h"
 
@@ -108,7 +109,10 @@ void GlParticlePass::Draw(const Scene& scene, const GlView& view, GlTextureCache
                               reinterpret_cast<void*>(i * sizeof(Quad)));
         glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Quad),
                               reinterpret_cast<void*>(i * sizeof(Quad) + offsetof(Quad, color)));
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(j - i));
+        {
+            FrameTimingScope t("particle draw");
+            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(j - i));
+        }
         i = j;
     }
     glBindVertexArray(0);

@@ -8,8 +8,10 @@
 #include "engine/backend/gl/GlShaders.h"
 #include "engine/backend/gl/GlView.h"
 #include "engine/core/Debug.h"
+#include "engine/core/FrameTimings.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/render/PaintAhead.h"
 #include "engine/render/RenderSettings.h"
 
 namespace engine::gl {
@@ -48,6 +50,18 @@ void GlRenderer::Release() {
     ready_ = false;
 }
 
+bool GlRenderer::PaintAheadOne() {
+    if (!ready_) return false;
+    const TextureRef next = PaintAhead::Next();
+    if (!next) return false;
+    // A big picture could itself stall the frame; it is painted when first shown, as ever.
+    constexpr long long kMostPixels = 200 * 200;
+    if (static_cast<long long>(next->width) * next->height > kMostPixels) return true;
+    FrameTimingScope t("paint ahead");
+    textures_.Get(next);
+    return true;
+}
+
 void GlRenderer::DrawSky(const glm::ivec4& viewport, bool behindScene) {
     glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
     sky_.Use();
@@ -64,7 +78,10 @@ void GlRenderer::DrawSky(const glm::ivec4& viewport, bool behindScene) {
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    {
+        FrameTimingScope t("sky draw");
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
 }
@@ -92,8 +109,11 @@ void GlRenderer::Render(const Scene& scene, const UiDrawList& ui, int width, int
         glClear(GL_DEPTH_BUFFER_BIT);
         DrawSky(glm::ivec4(0, 0, width, height), false);
     } else {
-        meshPass_.Gather(scene, meshes_);
-        blobPass_.Gather(meshPass_.items());
+        {
+            FrameTimingScope t("mesh gather");
+            meshPass_.Gather(scene, meshes_);
+            blobPass_.Gather(meshPass_.items());
+        }
         const GlLighting light = GlLighting::FromScene(scene);
         for (const Camera* cam : cameras) {
             const GlView view = GlView::FromCamera(*cam, width, height);
@@ -123,7 +143,10 @@ void GlRenderer::Render(const Scene& scene, const UiDrawList& ui, int width, int
     }
     target_.PresentTo(windowWidth, windowHeight);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    uiPass_.Draw(ui, width, height, windowWidth, windowHeight, textures_);
+    {
+        FrameTimingScope t("ui pass");
+        uiPass_.Draw(ui, width, height, windowWidth, windowHeight, textures_);
+    }
     stats_.uiDrawCalls = uiPass_.drawCalls();
 
     // Uploads of meshes and textures that were freed this frame go now.

@@ -51,6 +51,11 @@ class GlRenderer {
 
     const Stats& stats() const { return stats_; }
 
+    /// Paints and uploads the oldest texture waiting in PaintAhead, if any (one of more than
+    /// 200 x 200 pixels is left to be painted when first shown); true when one was taken. For the
+    /// spare time of a quiet frame.
+    bool PaintAheadOne();
+
   private:
     void DrawSky(const glm::ivec4& viewport, bool behindScene);
 

@@ -1,6 +1,7 @@
 #include "engine/backend/gl/GlTextureCache.h"
 
 #include "engine/core/Debug.h"
+#include "engine/core/FrameTimings.h"
 
 namespace engine::gl {
 
@@ -29,6 +30,7 @@ GLuint GlTextureCache::white() {
 }
 
 void GlTextureCache::Upload(Entry& e, const Texture& tex) {
+    FrameTimingScope timing("texture upload");
     if (e.id == 0) glGenTextures(1, &e.id);
     glBindTexture(GL_TEXTURE_2D, e.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -53,7 +55,10 @@ void GlTextureCache::Upload(Entry& e, const Texture& tex) {
 
 GLuint GlTextureCache::Get(const TextureRef& tex) {
     if (!tex) return white();
-    tex->Realize();
+    if (tex->painter) {
+        FrameTimingScope timing("texture paint");
+        tex->Realize();
+    }
     const std::size_t expected =
         static_cast<std::size_t>(tex->width) * static_cast<std::size_t>(tex->height) * 4u;
     if (tex->width <= 0 || tex->height <= 0 || tex->pixels.size() < expected) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/backend/gl/GlShaders.h"
+#include "engine/core/FrameTimings.h"
 
 namespace engine::gl {
 
@@ -144,8 +145,11 @@ void GlUiPass::Draw(const UiDrawList& list, int screenWidth, int screenHeight, i
         }
         if (run.fill != Fill::Plain) glBindTexture(GL_TEXTURE_2D, run.texture);
         glBindSampler(0, run.fill == Fill::TexelPerPixel ? nearest_ : 0);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((j - i) * 6), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(i * 6 * sizeof(std::uint32_t)));
+        {
+            FrameTimingScope t("ui draw");
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((j - i) * 6), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(i * 6 * sizeof(std::uint32_t)));
+        }
         ++drawCalls_;
         i = j;
     }

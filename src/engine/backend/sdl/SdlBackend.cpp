@@ -12,6 +12,7 @@
 #include <stb/stb_image_write.h>
 
 #include "engine/core/Debug.h"
+#include "engine/core/FrameTimings.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -189,6 +190,7 @@ void SdlBackend::ApplyResolutionRequest() {
 
 bool SdlBackend::PollInput() {
     if (!window_) return false;
+    frameBegan_ = std::chrono::steady_clock::now();
     ApplyResolutionRequest();
     Input::BeginFrame();
     touch_.BeginFrame();
@@ -283,10 +285,16 @@ bool SdlBackend::SavePng(const std::string& path, int width, int height,
 void SdlBackend::Present(Scene& scene) {
     if (!window_) return;
     ApplyResolutionRequest();
-    uiList_.Clear();
-    if (uiProvider_) uiProvider_(uiList_);
-    renderer_.Render(scene, uiList_, renderWidth_, renderHeight_, msaaSamples_, drawableWidth_,
-                     drawableHeight_);
+    {
+        FrameTimingScope t("ui list");
+        uiList_.Clear();
+        if (uiProvider_) uiProvider_(uiList_);
+    }
+    {
+        FrameTimingScope t("render");
+        renderer_.Render(scene, uiList_, renderWidth_, renderHeight_, msaaSamples_, drawableWidth_,
+                         drawableHeight_);
+    }
 
     if (!configShotDone_ && !config_.screenshotPath.empty() &&
         Time::time() >= config_.screenshotAtSeconds) {
@@ -297,7 +305,12 @@ void SdlBackend::Present(Scene& scene) {
         shotRequested_ = false;
         Capture(shotPath_);
     }
-    SDL_GL_SwapWindow(window_);
+    {
+        FrameTimingScope t("swap");
+        SDL_GL_SwapWindow(window_);
+    }
+    PaintAheadInSpareTime();
+    FrameTimingScope t("pacing");
     PaceFrame();
 }
 
@@ -327,6 +340,13 @@ void SdlBackend::CheckVsync() {
         Debug::Log(
             "Render: vsync does not hold the frame rate here; frames paced by our own clock");
     }
+}
+
+// A sprite waiting to be painted costs a millisecond or two: a frame done in well under its
+// budget paints one now, so that a menu's first frame finds its pictures ready.
+void SdlBackend::PaintAheadInSpareTime() {
+    constexpr auto kQuietFrame = std::chrono::milliseconds(8);
+    if (std::chrono::steady_clock::now() - frameBegan_ < kQuietFrame) renderer_.PaintAheadOne();
 }
 
 void SdlBackend::PaceFrame() {

@@ -101,6 +101,7 @@ class SdlBackend final : public Backend {
     void UpdateSizes();
     void ApplyResolutionRequest();
     void PaceFrame();
+    void PaintAheadInSpareTime();
     void CheckVsync();
     void Capture(const std::string& path);
 
@@ -126,6 +127,8 @@ class SdlBackend final : public Backend {
     int screenSetWidth_ = 0, screenSetHeight_ = 0;
 
     std::uint64_t lastFrameCounter_ = 0;
+    // When this frame's input was polled: its work began then.
+    std::chrono::steady_clock::time_point frameBegan_{};
     std::chrono::steady_clock::time_point frameDeadline_{};
 
     bool configShotDone_ = false;

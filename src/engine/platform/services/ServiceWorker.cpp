@@ -29,29 +29,41 @@ void ServiceWorker::Post(std::function<void()> job) {
 
 void ServiceWorker::Drain() {
     std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+    // The waiting thread runs what is queued itself rather than wait for the worker to wake:
+    // one job at a time, whoever runs it, so the order stays the order of posting.
+    while (!jobs_.empty() || busy_) {
+        if (busy_)
+            idle_.wait(lock, [this] { return !busy_; });
+        else
+            RunFront(lock);
+    }
+}
+
+void ServiceWorker::RunFront(std::unique_lock<std::mutex>& lock) {
+    std::function<void()> job = std::move(jobs_.front());
+    jobs_.pop_front();
+    busy_ = true;
+    lock.unlock();
+    // An exception escaping the worker would end the process; a failed job is logged.
+    try {
+        job();
+    } catch (const std::exception& e) {
+        Debug::Log(std::string("Service worker: a job failed: ") + e.what());
+    } catch (...) {
+        Debug::Log("Service worker: a job failed");
+    }
+    lock.lock();
+    busy_ = false;
+    idle_.notify_all();
+    if (!jobs_.empty()) wake_.notify_one();  // the worker may have slept through their posting
 }
 
 void ServiceWorker::Run() {
     std::unique_lock lock(mutex_);
     while (true) {
-        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        wake_.wait(lock, [this] { return !busy_ && (stopping_ || !jobs_.empty()); });
         if (jobs_.empty()) return;  // stopping, and nothing left to do
-        std::function<void()> job = std::move(jobs_.front());
-        jobs_.pop_front();
-        busy_ = true;
-        lock.unlock();
-        // An exception escaping this thread would end the process; a failed job is logged.
-        try {
-            job();
-        } catch (const std::exception& e) {
-            Debug::Log(std::string("Service worker: a job failed: ") + e.what());
-        } catch (...) {
-            Debug::Log("Service worker: a job failed");
-        }
-        lock.lock();
-        busy_ = false;
-        if (jobs_.empty()) idle_.notify_all();
+        RunFront(lock);
     }
 }
 

@@ -19,11 +19,14 @@ class ServiceWorker {
 
     /// Safe from any thread.
     void Post(std::function<void()> job);
-    /// Blocks until every job posted so far has run (tests, shutdown).
+    /// Blocks until every job posted so far has run (tests, shutdown, headless frames); runs
+    /// them on the calling thread where the worker has not yet begun them.
     void Drain();
 
   private:
     void Run();
+    // Runs the first queued job with the lock released; the lock is held on entry and exit.
+    void RunFront(std::unique_lock<std::mutex>& lock);
 
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -1,0 +1,457 @@
+#include "level/LevelAssetScanner.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+#include "level/LevelAssetFile.h"
+
+namespace {
+
+// A record's keys in the order the game writes them, which is the order looked for first.
+enum RecordKey : int {
+    kLevelObjectType,
+    kParentReferenceID,
+    kName,
+    kPosition,
+    kRotation,
+    kScale,
+    kTagName,
+    kInteractiveColor,
+    kSwitchMoveReferences,
+    kObject0movePositions,
+    kObject1movePositions,
+    kObject2movePositions,
+    kObject3movePositions,
+    kSwitchRotReferences,
+    kObject0rotAngles,
+    kObject1rotAngles,
+    kObject2rotAngles,
+    kObject3rotAngles,
+    kCoasterPathType,
+    kTerrainSeed,
+    kPlayerColor,
+    kBridgeType,
+    kRecordKeyCount
+};
+
+constexpr std::string_view kRecordKeys[kRecordKeyCount] = {"levelObjectType",
+                                                           "parentReferenceID",
+                                                           "name",
+                                                           "position",
+                                                           "rotation",
+                                                           "scale",
+                                                           "tagName",
+                                                           "interactiveColor",
+                                                           "switchMoveReferences",
+                                                           "object0movePositions",
+                                                           "object1movePositions",
+                                                           "object2movePositions",
+                                                           "object3movePositions",
+                                                           "switchRotReferences",
+                                                           "object0rotAngles",
+                                                           "object1rotAngles",
+                                                           "object2rotAngles",
+                                                           "object3rotAngles",
+                                                           "coasterPathType",
+                                                           "terrainSeed",
+                                                           "playerColor",
+                                                           "bridgeType"};
+
+// Keys arrive in the written order, so the one after the last is almost always the next.
+int FindRecordKey(std::string_view key, int expected) {
+    if (expected < kRecordKeyCount && kRecordKeys[expected] == key) return expected;
+    for (int k = 0; k < kRecordKeyCount; ++k) {
+        if (kRecordKeys[k] == key) return k;
+    }
+    return -1;
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A JSON number as the full reader holds it: a whole number (without fraction or exponent)
+// as an integer, anything else as the nearest double.
+struct Number {
+    bool integer = false;
+    std::int64_t i = 0;
+    double d = 0;
+};
+
+// Every method returns false where the text is not the plain form: the caller gives up.
+class Scanner {
+  public:
+    explicit Scanner(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+    std::optional<GameLevel> Level() {
+        GameLevel level;
+        bool haveNum = false;
+        bool haveList = false;
+        if (!Open('{')) return std::nullopt;
+        if (!Take('}')) {
+            do {
+                std::string_view key;
+                if (!String(key) || !Take(':')) return std::nullopt;
+                if (key == "levelNum" && !haveNum) {
+                    haveNum = true;
+                    if (!Int32(level.levelNum)) return std::nullopt;
+                } else if (key == "levelObjectList" && !haveList) {
+                    haveList = true;
+                    if (!Records(level.levelObjectList)) return std::nullopt;
+                } else {
+                    return std::nullopt;
+                }
+            } while (Take(','));
+            if (!Take('}')) return std::nullopt;
+        }
+        Space();
+        if (p_ != end_ || !haveList) return std::nullopt;
+        // The text's depth is that of the schema (five), its records are counted as read.
+        if (containers_ > 64 * LevelAssetFile::kMaxRecords) return std::nullopt;
+        const auto count = static_cast<std::int64_t>(level.levelObjectList.size());
+        for (const LevelObjectInfo& r : level.levelObjectList) {
+            for (const auto* refs : {&r.switchMoveReferences, &r.switchRotReferences}) {
+                for (std::int32_t ref : *refs) {
+                    if (ref < 0 || ref > count) return std::nullopt;
+                }
+            }
+        }
+        return level;
+    }
+
+  private:
+    void Space() {
+        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t'))
+            ++p_;
+    }
+
+    // Passes `c` where it is the next character after any space.
+    bool Take(char c) {
+        Space();
+        if (p_ == end_ || *p_ != c) return false;
+        ++p_;
+        return true;
+    }
+
+    bool Open(char c) {
+        if (!Take(c)) return false;
+        ++containers_;
+        return true;
+    }
+
+    // The elements of an array whose '[' is passed, each read by `element`.
+    template <class Element>
+    bool Elements(Element element) {
+        if (Take(']')) return true;
+        do {
+            if (!element()) return false;
+        } while (Take(','));
+        return Take(']');
+    }
+
+    // Printable ASCII only: escapes and other bytes are the full reader's to decode and check.
+    bool String(std::string_view& out) {
+        if (!Take('"')) return false;
+        const char* start = p_;
+        for (; p_ != end_; ++p_) {
+            const auto c = static_cast<unsigned char>(*p_);
+            if (c == '"') {
+                out = std::string_view(start, static_cast<std::size_t>(p_ - start));
+                ++p_;
+                return true;
+            }
+            if (c < 0x20 || c >= 0x80 || c == '\\') return false;
+        }
+        return false;
+    }
+
+    bool ReadNumber(Number& n) {
+        Space();
+        const char* start = p_;
+        const char* q = p_;
+        const bool negative = q != end_ && *q == '-';
+        if (negative) ++q;
+        if (q == end_ || !IsDigit(*q)) return false;
+        if (*q == '0') {
+            ++q;
+        } else {
+            while (q != end_ && IsDigit(*q))
+                ++q;
+        }
+        const char* digitsEnd = q;
+        const char* fractionEnd = q;
+        n.integer = true;
+        if (q != end_ && *q == '.') {
+            n.integer = false;
+            if (++q == end_ || !IsDigit(*q)) return false;
+            while (q != end_ && IsDigit(*q))
+                ++q;
+            fractionEnd = q;
+        }
+        bool exponent = false;
+        if (q != end_ && (*q == 'e' || *q == 'E')) {
+            exponent = true;
+            n.integer = false;
+            if (++q != end_ && (*q == '+' || *q == '-')) ++q;
+            if (q == end_ || !IsDigit(*q)) return false;
+            while (q != end_ && IsDigit(*q))
+                ++q;
+        }
+        p_ = q;
+        if (n.integer) {
+            // Up to 18 digits is any magnitude below 10^18, which no 64-bit integer overflows.
+            const char* digits = start + (negative ? 1 : 0);
+            if (digitsEnd - digits > 18) return false;
+            std::int64_t v = 0;
+            for (const char* c = digits; c != digitsEnd; ++c)
+                v = v * 10 + (*c - '0');
+            n.i = negative ? -v : v;
+            n.d = static_cast<double>(n.i);
+            return true;
+        }
+        if (!exponent && ShortDecimal(start + (negative ? 1 : 0), digitsEnd, fractionEnd, n.d)) {
+            if (negative) n.d = -n.d;
+            return true;
+        }
+        return ParseDouble(start, q, n.d);
+    }
+
+    // "int.frac" of at most 15 digits in all is m / 10^k with m and 10^k exact doubles, so the
+    // one division, correctly rounded, is the correctly rounded value: strtod's own answer.
+    static bool ShortDecimal(const char* digits, const char* point, const char* end, double& out) {
+        static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const auto fraction = end - point - 1;
+        if ((point - digits) + fraction > 15) return false;
+        std::uint64_t m = 0;
+        for (const char* c = digits; c != point; ++c)
+            m = m * 10 + static_cast<std::uint64_t>(*c - '0');
+        for (const char* c = point + 1; c < end; ++c)
+            m = m * 10 + static_cast<std::uint64_t>(*c - '0');
+        out = static_cast<double>(m) / kPowersOfTen[fraction];
+        return true;
+    }
+
+    // Correctly rounded, as the full reader's strtod is; out of range (overflow, and the
+    // underflow that strtod flags) is left to the full reader.
+    static bool ParseDouble(const char* first, const char* last, double& out) {
+#if defined(__cpp_lib_to_chars)
+        const auto [ptr, ec] = std::from_chars(first, last, out);
+        return ec == std::errc() && ptr == last;
+#else
+        // An older standard library (the browser's) parses no floating point with from_chars.
+        char buf[64];
+        const auto length = static_cast<std::size_t>(last - first);
+        if (length >= sizeof buf) return false;
+        std::memcpy(buf, first, length);
+        buf[length] = '\0';
+        errno = 0;
+        char* end = nullptr;
+        out = std::strtod(buf, &end);
+        return errno == 0 && end == buf + length;
+#endif
+    }
+
+    bool Int32(std::int32_t& out) {
+        Number n;
+        if (!ReadNumber(n) || !n.integer) return false;
+        if (n.i < std::numeric_limits<std::int32_t>::min() ||
+            n.i > std::numeric_limits<std::int32_t>::max())
+            return false;
+        out = static_cast<std::int32_t>(n.i);
+        return true;
+    }
+
+    bool Float(float& out) {
+        Number n;
+        if (!ReadNumber(n)) return false;
+        if (!std::isfinite(n.d) || std::fabs(n.d) > std::numeric_limits<float>::max()) return false;
+        out = static_cast<float>(n.d);
+        return true;
+    }
+
+    template <class E>
+    bool Enum(std::int32_t count, E& out) {
+        std::int32_t i = 0;
+        if (!Int32(i) || i < 0 || i >= count) return false;
+        out = static_cast<E>(i);
+        return true;
+    }
+
+    template <std::size_t N>
+    bool Floats(float (&out)[N]) {
+        if (!Open('[')) return false;
+        for (std::size_t k = 0; k < N; ++k) {
+            if ((k > 0 && !Take(',')) || !Float(out[k])) return false;
+        }
+        return Take(']');
+    }
+
+    bool Vec3(glm::vec3& out) {
+        float f[3];
+        if (!Floats(f)) return false;
+        out = glm::vec3(f[0], f[1], f[2]);
+        return true;
+    }
+
+    static bool InRange(glm::vec3 p) {
+        for (int k = 0; k < 3; ++k) {
+            if (std::fabs(p[k]) > LevelAssetFile::kMaxCoordinate) return false;
+        }
+        return true;
+    }
+
+    bool Int32s(std::vector<std::int32_t>& out) {
+        if (!Open('[')) return false;
+        out.clear();
+        return Elements([&] {
+            std::int32_t v = 0;
+            if (!Int32(v)) return false;
+            out.push_back(v);
+            return true;
+        });
+    }
+
+    bool Floats(std::vector<float>& out) {
+        if (!Open('[')) return false;
+        out.clear();
+        return Elements([&] {
+            float v = 0;
+            if (!Float(v)) return false;
+            out.push_back(v);
+            return true;
+        });
+    }
+
+    bool Positions(std::vector<glm::vec3>& out) {
+        if (!Open('[')) return false;
+        out.clear();
+        return Elements([&] {
+            glm::vec3 v(0.0f);
+            if (!Vec3(v) || !InRange(v)) return false;
+            out.push_back(v);
+            return true;
+        });
+    }
+
+    bool Null() {
+        Space();
+        if (end_ - p_ < 4 || std::memcmp(p_, "null", 4) != 0) return false;
+        p_ += 4;
+        return true;
+    }
+
+    bool Records(std::vector<LevelObjectInfo>& out) {
+        if (!Open('[')) return false;
+        return Elements([&] {
+            if (out.size() == LevelAssetFile::kMaxRecords) return false;
+            LevelObjectInfo& r = out.emplace_back();
+            return Record(r, static_cast<std::int32_t>(out.size()));
+        });
+    }
+
+    bool Record(LevelObjectInfo& r, std::int32_t refId) {
+        if (!Open('{')) return false;
+        if (Take('}')) return true;
+        std::uint32_t seen = 0;
+        int expected = 0;
+        do {
+            std::string_view key;
+            if (!String(key) || !Take(':')) return false;
+            const int k = FindRecordKey(key, expected);
+            // A key given twice counts only its last value: the full reader's to weigh.
+            if (k < 0 || (seen & (1u << k)) != 0) return false;
+            seen |= 1u << k;
+            expected = k + 1;
+            if (!Field(static_cast<RecordKey>(k), r, refId)) return false;
+        } while (Take(','));
+        return Take('}');
+    }
+
+    bool Field(RecordKey key, LevelObjectInfo& r, std::int32_t refId) {
+        std::string_view text;
+        switch (key) {
+            case kLevelObjectType:
+                return Enum(kLevelObjectTypeCount, r.levelObjectType);
+            case kParentReferenceID:
+                return Int32(r.parentReferenceID) && r.parentReferenceID >= 0 &&
+                       r.parentReferenceID < refId;
+            case kName:
+                if (!String(text)) return false;
+                r.name.assign(text);
+                return true;
+            case kPosition:
+                return Vec3(r.position) && InRange(r.position);
+            case kRotation: {
+                float q[4];
+                if (!Floats(q) || (q[0] == 0 && q[1] == 0 && q[2] == 0 && q[3] == 0)) return false;
+                r.rotation = glm::quat(q[3], q[0], q[1], q[2]);
+                return true;
+            }
+            case kScale:
+                if (!Vec3(r.scale)) return false;
+                for (int k = 0; k < 3; ++k) {
+                    const float size = std::fabs(r.scale[k]);
+                    if (size < LevelAssetFile::kMinScale || size > LevelAssetFile::kMaxScale)
+                        return false;
+                }
+                return true;
+            case kTagName:
+                if (!String(text)) return false;
+                r.tagName.assign(text);
+                return true;
+            case kInteractiveColor:
+                return Enum(kInteractiveColorCount, r.interactiveColor);
+            case kSwitchMoveReferences:
+                return Int32s(r.switchMoveReferences);
+            case kObject0movePositions:
+                return Positions(r.object0movePositions);
+            case kObject1movePositions:
+                return Positions(r.object1movePositions);
+            case kObject2movePositions:
+                return Positions(r.object2movePositions);
+            case kObject3movePositions:
+                return Positions(r.object3movePositions);
+            case kSwitchRotReferences:
+                return Int32s(r.switchRotReferences);
+            case kObject0rotAngles:
+                return Floats(r.object0rotAngles);
+            case kObject1rotAngles:
+                return Floats(r.object1rotAngles);
+            case kObject2rotAngles:
+                return Floats(r.object2rotAngles);
+            case kObject3rotAngles:
+                return Floats(r.object3rotAngles);
+            case kCoasterPathType:
+                return Enum(kCoasterPathTypeCount, r.coasterPathType);
+            case kTerrainSeed:
+                if (Null()) {
+                    r.terrainSeed.reset();
+                    return true;
+                }
+                return Int32s(r.terrainSeed.emplace());
+            case kPlayerColor:
+                return Enum(kInteractiveColorCount, r.playerColor);
+            case kBridgeType:
+                return Enum(kBridgeTypeCount, r.bridgeType);
+            case kRecordKeyCount:
+                break;
+        }
+        return false;
+    }
+
+    const char* p_;
+    const char* end_;
+    std::size_t containers_ = 0;
+};
+
+}  // namespace
+
+std::optional<GameLevel> LevelAssetScanner::Scan(std::string_view text) {
+    return Scanner(text).Level();
+}
