@@ -395,6 +395,40 @@ TEST_F(SdlBackendTest, OverlayPicturesKeepTheirTexelsWhetherShownOneToOneOrScale
     EXPECT_GT(between.g, 60) << Name(between);
 }
 
+// A sea filling the view hides the sky, which is then not drawn; seen from below (its back,
+// culled) or not filling the view, the sky shows as ever.
+TEST_F(SdlBackendTest, SkyIsLeftOutOnlyWhereASeaFillsTheView) {
+    if (!Open()) GTEST_SKIP() << "no GL context with the offscreen driver: " << skipReason_;
+    Camera* cam = AddCamera();
+    Node* sea = AddMesh("Sea", MeshPrimitives::Plane({800, 800}), {0, -0.9f, 150}, 0.0f, 1.0f);
+    sea->GetComponent<MeshRenderer>()->sharedMaterial()->SetTexture("_BaseMap", nullptr);
+    struct Case {
+        const char* what;
+        glm::vec3 camera;
+        float pitch;
+        bool skyShows;
+    };
+    const Case cases[] = {
+        {"looking down on the sea", {0, 8, -9}, 35.0f, false},
+        {"the horizon in view", {0, 8, -9}, 5.0f, true},
+        {"under the sea looking up", {0, -5, -9}, -35.0f, true},
+        {"past the sea's edge", {0, 8, -300}, 35.0f, true},
+    };
+    for (const Case& c : cases) {
+        cam->node()->SetPosition(c.camera);
+        cam->node()->SetRotation(math::EulerToQuat({c.pitch, 0.0f, 0.0f}));
+        backend_.RequestScreenshot("");
+        Frame();
+        EXPECT_EQ(backend_.stats().skyDraws, c.skyShows ? 1 : 0) << c.what;
+        // Where the sky is left out the sea covers the whole picture; elsewhere some of the
+        // middle column is sky.
+        int skyPixels = 0;
+        for (int y = 2; y < 960; y += 4)
+            skyPixels += Distance(Pixel({270, float(y)}), SkyAt(float(y), 960)) < 8;
+        EXPECT_EQ(skyPixels > 0, c.skyShows) << c.what << ": " << skyPixels;
+    }
+}
+
 TEST_F(SdlBackendTest, EventsReachInputAndScreen) {
     if (!Open()) GTEST_SKIP() << "no GL context with the offscreen driver: " << skipReason_;
     EXPECT_EQ(Screen::dpi(), Screen::kDefaultDpi);  // the offscreen display cannot tell
