@@ -128,6 +128,9 @@ void BM_RenderLevel1Moments(benchmark::State& state) {
             // fixed cost of its own beside the pixels it fills.
             state.counters[at + "_mesh_draws"] = backend.stats().meshDrawCalls;
             state.counters[at + "_ui_draws"] = backend.stats().uiDrawCalls;
+            // Lit per pixel (curved or two-sided models), and whether the sky had to be drawn.
+            state.counters[at + "_per_pixel_draws"] = backend.stats().perPixelMeshDrawCalls;
+            state.counters[at + "_sky_draws"] = backend.stats().skyDraws;
         }
         state.counters["empty_ms"] = emptyCost.wallMs;
         state.counters["empty_cpu_ms"] = emptyCost.cpuMs;
