@@ -77,6 +77,15 @@ FrameCost MedianPresent(SdlBackend& backend, Scene& scene, int n) {
     return {Percentile(wall, 0.5), Percentile(cpu, 0.5)};
 }
 
+// A level's node stands under the "Level" root once a level file was read and built.
+bool LevelStands(const Scene& scene) {
+    const Node* level = scene.FindRoot("Level");
+    if (!level) return false;
+    for (const auto& c : level->children())
+        if (c->name().starts_with("Level")) return true;
+    return false;
+}
+
 bool OpenWindow(SdlBackend& backend) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     // As the game's window run does.
@@ -119,6 +128,12 @@ void BM_RenderLevel1Moments(benchmark::State& state) {
                 scripted.PollInput();
                 scene.RunFrame(bench::kDt);
             }
+            if (m == 0 && !LevelStands(scene)) {
+                // Without its assets the game shows only its loading screen; timing that as
+                // "the level" would be a figure of the wrong thing.
+                state.SkipWithError("level 1 did not load (are the assets beside the build?)");
+                return;
+            }
             const FrameCost cost = MedianPresent(backend, scene, kTimedFrames);
             const std::string at = "t" + std::to_string(static_cast<int>(kMoments[m]));
             state.counters[at + "_ms"] = cost.wallMs;
@@ -128,6 +143,9 @@ void BM_RenderLevel1Moments(benchmark::State& state) {
             // fixed cost of its own beside the pixels it fills.
             state.counters[at + "_mesh_draws"] = backend.stats().meshDrawCalls;
             state.counters[at + "_ui_draws"] = backend.stats().uiDrawCalls;
+            // Lit per pixel (curved or two-sided models), and whether the sky had to be drawn.
+            state.counters[at + "_per_pixel_draws"] = backend.stats().perPixelMeshDrawCalls;
+            state.counters[at + "_sky_draws"] = backend.stats().skyDraws;
         }
         state.counters["empty_ms"] = emptyCost.wallMs;
         state.counters["empty_cpu_ms"] = emptyCost.cpuMs;

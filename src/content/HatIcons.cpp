@@ -78,8 +78,9 @@ vec3 Shade(const Triangle& t) {
 }
 
 void PaintHatIcon(const engine::TemplateRef& prefab, int size, engine::Texture& texture) {
-    // A scratch scene of its own: the icon's nodes never meet the game's.
-    engine::Scene scratch;
+    // A scratch scene of its own: the icon's nodes never meet the game's, and the game's clock
+    // runs on while the shop paints its cards.
+    engine::Scene scratch(engine::Scene::Clock::Keep);
     engine::Node* model = scratch.CreateNode("Icon");
     MeshBuilder head;
     head.AddSphere(vec3(0.0f), kCourierHeadRadius, 10, 16);

@@ -11,6 +11,7 @@
 #include "content/HatTemplates.h"
 #include "content/PlayerTemplate.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/render/Animator.h"
 #include "engine/render/MeshFilter.h"
 
@@ -120,4 +121,21 @@ TEST(HatTemplates, EveryHatHasAnIconThatFillsItsSquare) {
         EXPECT_GT(opaque, 64 * 64 / 4);
         EXPECT_GT(hi - lo, 52);  // the larger side spans nearly the whole square
     }
+}
+
+// The shop paints its cards mid-game; the game's clock must not start again from zero.
+TEST(HatTemplates, PaintingAnIconLeavesTheGameClockRunning) {
+    engine::Scene game;
+    for (int i = 0; i < 30; ++i)
+        game.RunFrame(1.0f / 60.0f);
+    engine::Time::SetTimeScale(0.5f);
+    const double time = engine::Time::timeAsDouble();
+    ASSERT_GT(time, 0.4);
+    const engine::Sprite icon = content::RenderHatIcon(kAllHats[0], 32);
+    ASSERT_TRUE(icon);
+    icon.texture->At(0, 0);  // painted here, on first read
+    EXPECT_EQ(engine::Time::timeAsDouble(), time);
+    EXPECT_EQ(engine::Time::frameCount(), 30);
+    EXPECT_EQ(engine::Time::timeScale(), 0.5f);
+    engine::Time::SetTimeScale(1.0f);
 }

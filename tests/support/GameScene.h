@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "content/GameScene.h"
@@ -15,6 +13,7 @@
 #include "engine/input/Screen.h"
 #include "engine/platform/Application.h"
 #include "flow/GameManager.h"
+#include "save/LoadSaveGame.h"
 
 namespace testing_support {
 
@@ -31,6 +30,9 @@ class TempDir {
         std::filesystem::create_directories(path_);
     }
     ~TempDir() {
+        // A save still on its worker would land in (or fail on) a folder that is gone, or in
+        // the next fixture's folder of the same name.
+        LoadSaveGame::WaitForWrites();
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
     }

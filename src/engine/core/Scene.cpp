@@ -8,8 +8,8 @@
 
 namespace engine {
 
-Scene::Scene() {
-    Time::Reset();
+Scene::Scene(Clock clock) {
+    if (clock == Clock::Reset) Time::Reset();
 }
 
 Scene::~Scene() {

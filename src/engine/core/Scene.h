@@ -16,7 +16,10 @@ namespace engine {
 /// The scene: ordered root nodes and the frame loop that steps their components.
 class Scene {
   public:
-    Scene();
+    /// A game's scene starts the clock from zero; a scratch scene (an icon painted from a
+    /// template) is built in the middle of a running game and must leave its clock alone.
+    enum class Clock { Reset, Keep };
+    explicit Scene(Clock clock = Clock::Reset);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;

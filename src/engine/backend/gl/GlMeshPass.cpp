@@ -87,6 +87,7 @@ void GlMeshPass::Gather(const Scene& scene, GlMeshCache& meshes) {
         if (!mesh) continue;
         Item item;
         item.mesh = mesh;
+        item.source = filter->sharedMesh().get();
         item.renderer = r;
         item.model = n->localToWorld();
         item.normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
@@ -291,6 +292,92 @@ void GlMeshPass::Submit(const GlView& view, const GlLighting& light, GlTextureCa
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+}
+
+namespace {
+
+// Where the segment a..b crosses the plane through p with normal n, as a fraction of the way.
+bool Crossing(glm::vec3 a, glm::vec3 b, glm::vec3 p, glm::vec3 n, float& t) {
+    const float da = glm::dot(a - p, n), db = glm::dot(b - p, n);
+    if ((da > 0.0f) == (db > 0.0f) || da == db) return false;
+    t = da / (da - db);
+    return true;
+}
+
+}  // namespace
+
+// The rays through a view's corners bound every ray of it, and the points where they meet a
+// plane bound every point the view sees of it (a convex cone cut by a plane). So when the four
+// corner rays meet a convex quad between the near and far planes, the quad covers every pixel.
+bool GlMeshPass::FillsView(const GlView& view) {
+    const glm::mat4 toWorld = glm::inverse(view.viewProjection);
+    glm::vec3 nearCorner[4], farCorner[4];
+    for (int c = 0; c < 4; ++c) {
+        const float x = (c & 1) ? 1.0f : -1.0f, y = (c & 2) ? 1.0f : -1.0f;
+        const glm::vec4 n = toWorld * glm::vec4(x, y, -1.0f, 1.0f);
+        const glm::vec4 f = toWorld * glm::vec4(x, y, 1.0f, 1.0f);
+        nearCorner[c] = glm::vec3(n) / n.w;
+        farCorner[c] = glm::vec3(f) / f.w;
+    }
+    for (const Item& item : items_) {
+        const Mesh* m = item.source;
+        if (!m || !view.DrawsLayer(item.layer) || m->subMeshCount() != 1 ||
+            m->vertices().size() != 4 || m->GetTriangles(0).size() != 6)
+            continue;
+        const auto& mats = item.renderer->sharedMaterials();
+        const Material* mat = mats.empty() ? nullptr : mats[0].get();
+        if (!mat) continue;
+        const Surface& surf = Decode(*mat);
+        if (surf.blend != BlendMode::Opaque) continue;
+        // Marks drop triangles of meshes with a map; a plain quad never does.
+        bool marks = false;
+        for (const glm::vec2& uv : m->uv())
+            marks = marks || (surf.map && uv.y < 0.0f);
+        if (marks) continue;
+        // Two triangles on the four corners (in order round the edge) that share a diagonal
+        // cover the quad.
+        const auto& tri = m->GetTriangles(0);
+        int uses[4] = {0, 0, 0, 0};
+        bool distinct = true;
+        for (int t = 0; t < 2; ++t) {
+            const std::uint32_t a = tri[3 * t], b = tri[3 * t + 1], c = tri[3 * t + 2];
+            distinct = distinct && a != b && b != c && a != c && a < 4 && b < 4 && c < 4;
+            if (distinct) ++uses[a], ++uses[b], ++uses[c];
+        }
+        const bool diagonal = (uses[0] == 2 && uses[2] == 2 && uses[1] == 1 && uses[3] == 1) ||
+                              (uses[1] == 2 && uses[3] == 2 && uses[0] == 1 && uses[2] == 1);
+        if (!distinct || !diagonal) continue;
+        glm::vec3 w[4];
+        for (int k = 0; k < 4; ++k)
+            w[k] = glm::vec3(item.model * glm::vec4(m->vertices()[static_cast<std::size_t>(k)], 1));
+        const glm::vec3 e1 = w[1] - w[0], e3 = w[3] - w[0];
+        // A parallelogram only: the four corners of a rectangle after any placement.
+        if (glm::length(w[2] - (w[0] + e1 + e3)) > 1e-4f * (glm::length(e1) + glm::length(e3)))
+            continue;
+        // The winding of its triangles tells which side is the front.
+        const glm::vec3 facing = glm::cross(w[tri[1]] - w[tri[0]], w[tri[2]] - w[tri[0]]);
+        if (glm::dot(facing, facing) <= 0.0f) continue;
+        const glm::vec3 normal = glm::normalize(facing);
+        bool covers = true;
+        for (int c = 0; c < 4 && covers; ++c) {
+            float t = 0.0f;
+            const glm::vec3 ray = farCorner[c] - nearCorner[c];
+            // Seen from its front (single-sided quads are culled from behind), short of the far
+            // plane, and inside the parallelogram.
+            covers = Crossing(nearCorner[c], farCorner[c], w[0], normal, t) && t < 0.999f &&
+                     (surf.doubleSided || glm::dot(normal, ray) < 0.0f);
+            if (!covers) break;
+            // The hit in the parallelogram's own frame (its sides need not be at right angles).
+            const glm::vec3 hit = nearCorner[c] + ray * t - w[0];
+            const float d = glm::dot(e1, e3);
+            const float det = glm::dot(e1, e1) * glm::dot(e3, e3) - d * d;
+            const float u = (glm::dot(hit, e1) * glm::dot(e3, e3) - glm::dot(hit, e3) * d) / det;
+            const float v = (glm::dot(hit, e3) * glm::dot(e1, e1) - glm::dot(hit, e1) * d) / det;
+            covers = u >= 0.0f && u <= 1.0f && v >= 0.0f && v <= 1.0f;
+        }
+        if (covers) return true;
+    }
+    return false;
 }
 
 void GlMeshPass::DrawOpaque(const GlView& view, const GlLighting& light, GlTextureCache& textures) {

@@ -16,6 +16,7 @@
 
 namespace engine {
 class Material;
+class Mesh;
 class MeshRenderer;
 class Scene;
 }  // namespace engine
@@ -29,6 +30,7 @@ class GlMeshPass {
   public:
     struct Item {
         const GlMesh* mesh = nullptr;
+        const Mesh* source = nullptr;
         const MeshRenderer* renderer = nullptr;
         glm::mat4 model{1.0f};
         glm::mat3 normal{1.0f};
@@ -44,6 +46,9 @@ class GlMeshPass {
     const std::vector<Item>& items() const { return items_; }
 
     void DrawOpaque(const GlView& view, const GlLighting& light, GlTextureCache& textures);
+    /// True when one opaque flat quad (a ground or sea plane) fills the whole view: nothing
+    /// behind the scene can show, so the sky need not be drawn.
+    bool FillsView(const GlView& view);
     void DrawBlended(const GlView& view, const GlLighting& light, GlTextureCache& textures);
 
     /// Instanced draw calls issued since the last Gather, and how many of them lit per pixel.

@@ -130,7 +130,10 @@ void GlRenderer::Render(const Scene& scene, const UiDrawList& ui, int width, int
             glViewport(view.viewport.x, view.viewport.y, view.viewport.z, view.viewport.w);
             meshPass_.DrawOpaque(view, light, textures_);
             // The sky goes behind what is drawn, so only the pixels it shows get shaded.
-            if (cam->clearFlags == CameraClear::Sky) DrawSky(view.viewport, true);
+            if (cam->clearFlags == CameraClear::Sky && !meshPass_.FillsView(view)) {
+                DrawSky(view.viewport, true);
+                ++stats_.skyDraws;
+            }
             blobPass_.Draw(view);
             meshPass_.DrawBlended(view, light, textures_);
             particlePass_.Draw(scene, view, textures_);

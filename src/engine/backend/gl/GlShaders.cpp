@@ -272,4 +272,13 @@ void main() {
 }
 )";
 
+const char* const kUiPlainFragment = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
 }  // namespace engine::gl::shaders

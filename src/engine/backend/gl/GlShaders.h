@@ -31,5 +31,7 @@ extern const char* const kParticleFragment;
 /// Overlay quads in screen pixels: position (0), uv (1), colour (2).
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
+/// The same without a texture: the quad's colour alone.
+extern const char* const kUiPlainFragment;
 
 }  // namespace engine::gl::shaders

@@ -1,5 +1,6 @@
 #include "engine/backend/gl/GlUiPass.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "engine/backend/gl/GlShaders.h"
@@ -11,6 +12,13 @@ bool GlUiPass::Init() {
     if (!program_.Build("ui", shaders::kUiVertex, shaders::kUiFragment)) return false;
     uScreen_ = program_.Uniform("uScreen");
     uTexture_ = program_.Uniform("uTexture");
+    if (!plain_.Build("ui plain", shaders::kUiVertex, shaders::kUiPlainFragment)) return false;
+    uPlainScreen_ = plain_.Uniform("uScreen");
+    glGenSamplers(1, &nearest_);
+    glSamplerParameteri(nearest_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearest_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
@@ -31,6 +39,9 @@ bool GlUiPass::Init() {
 
 void GlUiPass::Release() {
     program_.Release();
+    plain_.Release();
+    if (nearest_) glDeleteSamplers(1, &nearest_);
+    nearest_ = 0;
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
@@ -38,13 +49,49 @@ void GlUiPass::Release() {
     indexQuads_ = 0;
 }
 
+namespace {
+
+bool Whole(float v) {
+    return std::abs(v - std::round(v)) < 1e-3f;
+}
+
+// Spans `pixels` with `texels` of a `size`-texel picture, texel edges on pixel edges.
+bool TexelPerPixel(float pixels, float uvFrom, float uvTo, int size) {
+    const float from = uvFrom * float(size), to = uvTo * float(size);
+    return Whole(from) && Whole(to) && std::abs(std::abs(to - from) - pixels) < 1e-3f;
+}
+
+}  // namespace
+
+// A picture drawn upright, texel for pixel, samples the same nearest as filtered: every pixel
+// centre falls on a texel centre.
+GlUiPass::Fill GlUiPass::FillOf(const UiQuad& q, bool unscaled) {
+    if (!q.texture) return Fill::Plain;
+    const Texture& t = *q.texture;
+    const glm::vec2* c = q.corners;
+    const bool upright = c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[3].x &&
+                         c[1].x == c[2].x && c[1].x > c[0].x && c[3].y > c[0].y;
+    if (!unscaled || !upright || !t.filterLinear || t.width <= 0 || t.height <= 0)
+        return Fill::Filtered;
+    if (!Whole(c[0].x) || !Whole(c[0].y) || !Whole(c[2].x) || !Whole(c[2].y)) return Fill::Filtered;
+    return TexelPerPixel(c[1].x - c[0].x, q.uvMin.x, q.uvMax.x, t.width) &&
+                   TexelPerPixel(c[3].y - c[0].y, q.uvMin.y, q.uvMax.y, t.height)
+               ? Fill::TexelPerPixel
+               : Fill::Filtered;
+}
+
 void GlUiPass::Draw(const UiDrawList& list, int screenWidth, int screenHeight, int viewportWidth,
                     int viewportHeight, GlTextureCache& textures) {
     drawCalls_ = 0;
-    if (list.quads.empty() || !program_.valid()) return;
+    if (list.quads.empty() || !program_.valid() || !plain_.valid()) return;
     vertices_.clear();
     vertices_.reserve(list.quads.size() * 4);
+    quadRuns_.clear();
+    const bool unscaled = screenWidth == viewportWidth && screenHeight == viewportHeight;
     for (const UiQuad& q : list.quads) {
+        // The texture is looked up (and made real) before its size is read.
+        const GLuint texture = textures.Get(q.texture);
+        quadRuns_.push_back(Run{texture, FillOf(q, unscaled)});
         // Corners go bottom-left, bottom-right, top-right, top-left; uv follows.
         const float u[4] = {q.uvMin.x, q.uvMax.x, q.uvMax.x, q.uvMin.x};
         const float v[4] = {q.uvMin.y, q.uvMin.y, q.uvMax.y, q.uvMax.y};
@@ -71,10 +118,13 @@ void GlUiPass::Draw(const UiDrawList& list, int screenWidth, int screenHeight, i
                      GL_STATIC_DRAW);
     }
 
+    plain_.Use();
+    glUniform2f(uPlainScreen_, float(screenWidth), float(screenHeight));
     program_.Use();
     glUniform2f(uScreen_, float(screenWidth), float(screenHeight));
     glUniform1i(uTexture_, 0);
     glActiveTexture(GL_TEXTURE0);
+    const GlProgram* current = &program_;
     glViewport(0, 0, viewportWidth, viewportHeight);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -83,10 +133,18 @@ void GlUiPass::Draw(const UiDrawList& list, int screenWidth, int screenHeight, i
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     std::size_t i = 0;
     while (i < list.quads.size()) {
+        const Run run = quadRuns_[i];
         std::size_t j = i + 1;
-        while (j < list.quads.size() && list.quads[j].texture == list.quads[i].texture)
+        while (j < list.quads.size() && quadRuns_[j].texture == run.texture &&
+               quadRuns_[j].fill == run.fill)
             ++j;
-        glBindTexture(GL_TEXTURE_2D, textures.Get(list.quads[i].texture));
+        const GlProgram* program = run.fill == Fill::Plain ? &plain_ : &program_;
+        if (program != current) {
+            program->Use();
+            current = program;
+        }
+        if (run.fill != Fill::Plain) glBindTexture(GL_TEXTURE_2D, run.texture);
+        glBindSampler(0, run.fill == Fill::TexelPerPixel ? nearest_ : 0);
         {
             FrameTimingScope t("ui draw");
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((j - i) * 6), GL_UNSIGNED_INT,
@@ -95,6 +153,7 @@ void GlUiPass::Draw(const UiDrawList& list, int screenWidth, int screenHeight, i
         ++drawCalls_;
         i = j;
     }
+    glBindSampler(0, 0);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/backend/gl/GlProgram.h"
@@ -9,7 +10,9 @@
 namespace engine::gl {
 
 /// The overlay: the draw list's quads in order, alpha blended, one draw per run of quads that
-/// share a texture.
+/// share a texture and a way of sampling it. Plain quads skip the texture altogether, and
+/// pictures shown texel for pixel are sampled nearest (the same picture, a quarter of the
+/// reads): on a software rasteriser the overlay's pixels cost as much as the scene's.
 class GlUiPass {
   public:
     bool Init();
@@ -25,9 +28,18 @@ class GlUiPass {
         float x, y, u, v;
         float r, g, b, a;
     };
+    enum class Fill : std::uint8_t { Filtered, TexelPerPixel, Plain };
+    struct Run {
+        GLuint texture;
+        Fill fill;
+    };
+    static Fill FillOf(const UiQuad& q, bool unscaled);
 
     GlProgram program_;
-    GLint uScreen_ = -1, uTexture_ = -1;
+    GlProgram plain_;
+    GLint uScreen_ = -1, uTexture_ = -1, uPlainScreen_ = -1;
+    GLuint nearest_ = 0;
+    std::vector<Run> quadRuns_;
     GLuint vbo_ = 0, ibo_ = 0, vao_ = 0;
     std::size_t indexQuads_ = 0;
     std::vector<Vertex> vertices_;

@@ -360,6 +360,75 @@ TEST_F(SdlBackendTest, FacetedModelsLitPerVertexLookAsLitPerPixel) {
     EXPECT_GT(modelPixels, 1000u) << "the models are in the picture";
 }
 
+// Overlay pictures shown texel for pixel are sampled nearest, scaled ones stay filtered: the
+// first keeps every texel on its own pixel, the second still blends between texels.
+TEST_F(SdlBackendTest, OverlayPicturesKeepTheirTexelsWhetherShownOneToOneOrScaled) {
+    if (!Open()) GTEST_SKIP() << "no GL context with the offscreen driver: " << skipReason_;
+    auto stripes = std::make_shared<Texture>();
+    stripes->Resize(4, 1);
+    stripes->filterLinear = true;
+    const Rgb texel[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    for (int x = 0; x < 4; ++x) {
+        std::uint8_t* p = stripes->At(x, 0);
+        p[0] = std::uint8_t(texel[x].r), p[1] = std::uint8_t(texel[x].g);
+        p[2] = std::uint8_t(texel[x].b), p[3] = 255;
+    }
+    backend_.SetUiProvider([&](UiDrawList& list) {
+        auto quad = [&](float x, float y, float w, float h) {
+            UiQuad q;
+            q.corners[0] = {x, y}, q.corners[1] = {x + w, y}, q.corners[2] = {x + w, y + h},
+            q.corners[3] = {x, y + h};
+            q.texture = stripes;
+            list.quads.push_back(q);
+        };
+        quad(100, 100, 4, 1);   // one to one
+        quad(100, 200, 40, 4);  // ten times as wide
+    });
+    backend_.RequestScreenshot("");
+    Frame();
+    for (int x = 0; x < 4; ++x)
+        EXPECT_TRUE(Same(Pixel({100.5f + float(x), 100.5f}), texel[x]))
+            << x << ": " << Name(Pixel({100.5f + float(x), 100.5f}));
+    // Halfway between the centres of texels 0 and 1 (x 105 and 115) red and green mix.
+    const Rgb between = Pixel({110.5f, 201.5f});
+    EXPECT_GT(between.r, 60) << Name(between);
+    EXPECT_GT(between.g, 60) << Name(between);
+}
+
+// A sea filling the view hides the sky, which is then not drawn; seen from below (its back,
+// culled) or not filling the view, the sky shows as ever.
+TEST_F(SdlBackendTest, SkyIsLeftOutOnlyWhereASeaFillsTheView) {
+    if (!Open()) GTEST_SKIP() << "no GL context with the offscreen driver: " << skipReason_;
+    Camera* cam = AddCamera();
+    Node* sea = AddMesh("Sea", MeshPrimitives::Plane({800, 800}), {0, -0.9f, 150}, 0.0f, 1.0f);
+    sea->GetComponent<MeshRenderer>()->sharedMaterial()->SetTexture("_BaseMap", nullptr);
+    struct Case {
+        const char* what;
+        glm::vec3 camera;
+        float pitch;
+        bool skyShows;
+    };
+    const Case cases[] = {
+        {"looking down on the sea", {0, 8, -9}, 35.0f, false},
+        {"the horizon in view", {0, 8, -9}, 5.0f, true},
+        {"under the sea looking up", {0, -5, -9}, -35.0f, true},
+        {"past the sea's edge", {0, 8, -300}, 35.0f, true},
+    };
+    for (const Case& c : cases) {
+        cam->node()->SetPosition(c.camera);
+        cam->node()->SetRotation(math::EulerToQuat({c.pitch, 0.0f, 0.0f}));
+        backend_.RequestScreenshot("");
+        Frame();
+        EXPECT_EQ(backend_.stats().skyDraws, c.skyShows ? 1 : 0) << c.what;
+        // Where the sky is left out the sea covers the whole picture; elsewhere some of the
+        // middle column is sky.
+        int skyPixels = 0;
+        for (int y = 2; y < 960; y += 4)
+            skyPixels += Distance(Pixel({270, float(y)}), SkyAt(float(y), 960)) < 8;
+        EXPECT_EQ(skyPixels > 0, c.skyShows) << c.what << ": " << skyPixels;
+    }
+}
+
 TEST_F(SdlBackendTest, EventsReachInputAndScreen) {
     if (!Open()) GTEST_SKIP() << "no GL context with the offscreen driver: " << skipReason_;
     EXPECT_EQ(Screen::dpi(), Screen::kDefaultDpi);  // the offscreen display cannot tell
