@@ -1,6 +1,5 @@
 """A small WebDriver BiDi client over the standard library: enough to drive headless Firefox
 through a page (navigate, evaluate, screenshot, console lines), as cdp.py drives Chromium."""
-import base64
 import json
 import os
 import socket
@@ -8,10 +7,10 @@ import subprocess
 import tempfile
 import time
 
-from cdp import WebSocket
+from cdp import Browser, WebSocket
 
 
-class Firefox:
+class Firefox(Browser):
     """Headless Firefox with one page at a phone's portrait size."""
 
     def __init__(self, width=540, height=960):
@@ -85,17 +84,7 @@ class Firefox:
 
     def screenshot(self, path):
         data = self.call("browsingContext.captureScreenshot", context=self.context)["data"]
-        with open(path, "wb") as f:
-            f.write(base64.b64decode(data))
-
-    def wait_for(self, expression, timeout, poll=0.1):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            value = self.evaluate(expression)
-            if value:
-                return value
-            time.sleep(poll)
-        return None
+        self._write_png(data, path)
 
     def close(self):
         try:

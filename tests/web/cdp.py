@@ -72,7 +72,25 @@ class WebSocket:
                     return message.decode()
 
 
-class Chromium:
+class Browser:
+    """What the Chromium and Firefox drivers share; each brings its own evaluate()."""
+
+    def wait_for(self, expression, timeout, poll=0.1):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            value = self.evaluate(expression)
+            if value:
+                return value
+            time.sleep(poll)
+        return None
+
+    @staticmethod
+    def _write_png(base64_data, path):
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(base64_data))
+
+
+class Chromium(Browser):
     """Headless Chromium with one page, at a phone's portrait size with touch emulation.
 
     Unpaced by default: animation frames come as fast as the page draws them, so a scripted
@@ -149,18 +167,7 @@ class Chromium:
         self.call("Page.reload", ignoreCache=False)
 
     def screenshot(self, path):
-        data = self.call("Page.captureScreenshot", format="png")["data"]
-        with open(path, "wb") as f:
-            f.write(base64.b64decode(data))
-
-    def wait_for(self, expression, timeout, poll=0.1):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            value = self.evaluate(expression)
-            if value:
-                return value
-            time.sleep(poll)
-        return None
+        self._write_png(self.call("Page.captureScreenshot", format="png")["data"], path)
 
     def close(self):
         try:
