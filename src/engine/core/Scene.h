@@ -19,7 +19,8 @@ class Scene {
     /// A game's scene starts the clock from zero; a scratch scene (an icon painted from a
     /// template) is built in the middle of a running game and must leave its clock alone.
     enum class Clock { Reset, Keep };
-    explicit Scene(Clock clock = Clock::Reset);
+    Scene() : Scene(Clock::Reset) {}
+    explicit Scene(Clock clock);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
