@@ -28,13 +28,18 @@ bool SegmentHitsBox(glm::vec3 a, glm::vec3 b, glm::vec3 lo, glm::vec3 hi) {
     return true;
 }
 
-// Whether the segment a..b comes within `radius` of `centre`.
-bool SegmentNearPoint(glm::vec3 a, glm::vec3 b, glm::vec3 centre, float radius) {
-    const glm::vec3 d = b - a;
-    const float length2 = glm::dot(d, d);
+// A sight line, with what every test against it needs worked out once per frame.
+struct Segment {
+    Segment(glm::vec3 from, glm::vec3 to) : a(from), d(to - from), length2(glm::dot(d, d)) {}
+    glm::vec3 a, d;
+    float length2;
+};
+
+// Whether the segment comes within `radius` of `centre`.
+bool SegmentNearPoint(const Segment& s, glm::vec3 centre, float radius) {
     const float t =
-        length2 > 0.0f ? std::clamp(glm::dot(centre - a, d) / length2, 0.0f, 1.0f) : 0.0f;
-    const glm::vec3 off = a + t * d - centre;
+        s.length2 > 0.0f ? std::clamp(glm::dot(centre - s.a, s.d) / s.length2, 0.0f, 1.0f) : 0.0f;
+    const glm::vec3 off = s.a + t * s.d - centre;
     return glm::dot(off, off) <= radius * radius;
 }
 
@@ -78,6 +83,12 @@ void PlankFader::LateUpdate() {
     const glm::vec3 feet = node()->position() + node()->up() * 0.15f;
     const glm::vec3 head = node()->position() + node()->up() * 0.85f;
     const float step = fadeSeconds > 0.0f ? engine::Time::deltaTime() / fadeSeconds : 1.0f;
+    // Both sight lines start at the eye and end within half their ends' spread of the line to
+    // his middle, so a ball that far clear of that one line is clear of both (with room over
+    // for rounding): most planks are settled by one distance instead of two.
+    const glm::vec3 middle = (feet + head) * 0.5f;
+    const float spread = glm::length(head - feet) * 0.5f + 0.05f;
+    const Segment toMiddle(eye, middle), toFeet(eye, feet), toHead(eye, head);
 
     for (Watched& w : planks_) {
         engine::MeshRenderer* renderer = w.renderer.get();
@@ -98,8 +109,9 @@ void PlankFader::LateUpdate() {
             w.ballLo = lo;
             w.ballHi = hi;
         }
-        if (SegmentNearPoint(eye, feet, w.ballCentre, w.ballRadius) ||
-            SegmentNearPoint(eye, head, w.ballCentre, w.ballRadius)) {
+        if (SegmentNearPoint(toMiddle, w.ballCentre, w.ballRadius + spread) &&
+            (SegmentNearPoint(toFeet, w.ballCentre, w.ballRadius) ||
+             SegmentNearPoint(toHead, w.ballCentre, w.ballRadius))) {
             const glm::vec3 e = meshNode.InverseTransformPoint(eye);
             inTheWay = SegmentHitsBox(e, meshNode.InverseTransformPoint(feet), lo, hi) ||
                        SegmentHitsBox(e, meshNode.InverseTransformPoint(head), lo, hi);

@@ -178,6 +178,7 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
     if (parent_) parent_->AddSteppers(-steppers_);
     if (newParent) newParent->AddSteppers(steppers_);
     parent_ = newParent;
+    ++scene_->structureRevision_;
     (newParent ? newParent->children_ : scene_->roots_).push_back(std::move(owned));
     PlacementChanged();
 

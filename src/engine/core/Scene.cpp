@@ -70,6 +70,7 @@ void Scene::Destroy(Node* node) {
 void Scene::Destroy(Component* component) {
     if (!component || component->pendingDestroy_) return;
     component->pendingDestroy_ = true;
+    ++structureRevision_;
     destroyComponents_.emplace_back(component);
 }
 

@@ -47,6 +47,9 @@ class Scene {
     /// Grows whenever any node's local placement or parent changes; caches of world
     /// positions compare it to know they still hold.
     std::uint64_t placementRevision() const { return placementRevision_; }
+    /// Grows whenever a node changes parent or a component is taken off its node; caches of
+    /// what depends on a node's ancestors and their components compare it.
+    std::uint64_t structureRevision() const { return structureRevision_; }
 
     /// While one of these lives, creation steps wait until the outermost one ends, so that a
     /// template's components see the whole tree they were built in.
@@ -83,6 +86,7 @@ class Scene {
 
     std::vector<std::unique_ptr<Node>> roots_;
     std::uint64_t placementRevision_ = 0;
+    std::uint64_t structureRevision_ = 0;
     RoutineScheduler routines_;
     std::vector<Handle<Component>> startQueue_;
     std::vector<Handle<Component>> awakeQueue_;

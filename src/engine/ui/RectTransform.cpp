@@ -1,10 +1,12 @@
 #include "engine/ui/RectTransform.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 
 namespace engine {
 
@@ -63,6 +65,13 @@ void RectTransform::SetAnchoredPosition(glm::vec2 v) {
     node()->SetLocalPosition({p.x, p.y, node()->localPosition().z});
 }
 
+template <class V>
+void RectTransform::AssignShape(V& field, const V& value) {
+    if (std::memcmp(&field, &value, sizeof(V)) == 0) return;
+    field = value;
+    ++shapeRevision_;
+}
+
 template <class F>
 void RectTransform::ChangeLayout(bool keepOwn, F&& change) {
     std::vector<SavedPosition> saved;
@@ -76,27 +85,27 @@ void RectTransform::ChangeLayout(bool keepOwn, F&& change) {
 }
 
 void RectTransform::SetAnchorMin(glm::vec2 v) {
-    ChangeLayout(true, [&] { anchorMin_ = v; });
+    ChangeLayout(true, [&] { AssignShape(anchorMin_, v); });
 }
 
 void RectTransform::SetAnchorMax(glm::vec2 v) {
-    ChangeLayout(true, [&] { anchorMax_ = v; });
+    ChangeLayout(true, [&] { AssignShape(anchorMax_, v); });
 }
 
 void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
     ChangeLayout(true, [&] {
-        anchorMin_ = min;
-        anchorMax_ = max;
+        AssignShape(anchorMin_, min);
+        AssignShape(anchorMax_, max);
     });
 }
 
 void RectTransform::SetPivot(glm::vec2 v) {
-    ChangeLayout(true, [&] { pivot_ = v; });
+    ChangeLayout(true, [&] { AssignShape(pivot_, v); });
 }
 
 void RectTransform::SetSizeDelta(glm::vec2 v) {
     // The own anchor reference does not depend on the own size; only the children move.
-    ChangeLayout(false, [&] { sizeDelta_ = v; });
+    ChangeLayout(false, [&] { AssignShape(sizeDelta_, v); });
 }
 
 glm::vec2 RectTransform::offsetMin() const {
@@ -124,10 +133,10 @@ void RectTransform::SetOffsetMax(glm::vec2 v) {
 void RectTransform::Set(glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot,
                         glm::vec2 anchoredPosition, glm::vec2 sizeDelta) {
     ChangeLayout(false, [&] {
-        anchorMin_ = anchorMin;
-        anchorMax_ = anchorMax;
-        pivot_ = pivot;
-        sizeDelta_ = sizeDelta;
+        AssignShape(anchorMin_, anchorMin);
+        AssignShape(anchorMax_, anchorMax);
+        AssignShape(pivot_, pivot);
+        AssignShape(sizeDelta_, sizeDelta);
     });
     SetAnchoredPosition(anchoredPosition);
 }
@@ -137,9 +146,17 @@ void RectTransform::Stretch() {
 }
 
 Rect RectTransform::rect() const {
+    const std::uint64_t structure = node()->scene()->structureRevision();
+    if (rectCached_ && cachedShapeRevision_ == shapeRevision_ &&
+        cachedStructureRevision_ == structure)
+        return cachedRect_;
     const Rect pr = parentRect();
     const glm::vec2 size = pr.size() * (anchorMax_ - anchorMin_) + sizeDelta_;
-    return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+    cachedRect_ = {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+    cachedShapeRevision_ = shapeRevision_;
+    cachedStructureRevision_ = structure;
+    rectCached_ = true;
+    return cachedRect_;
 }
 
 void RectTransform::GetWorldCorners(glm::vec3 out[4]) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -22,6 +23,11 @@ namespace engine {
 /// world positions right in runs that never draw.
 class RectTransform final : public Component {
   public:
+    RectTransform() { ++shapeRevision_; }
+    ~RectTransform() override { ++shapeRevision_; }
+    RectTransform(const RectTransform&) = delete;
+    RectTransform& operator=(const RectTransform&) = delete;
+
     /// The node's RectTransform, added when it has none.
     static RectTransform* Ensure(Node* node);
     /// Runs change (which may add or resize rectangles at or under node) and then puts every
@@ -78,6 +84,18 @@ class RectTransform final : public Component {
     /// keepOwn is set).
     template <class F>
     void ChangeLayout(bool keepOwn, F&& change);
+    /// Sets a field that rectangles depend on, counting the change when there is one.
+    template <class V>
+    static void AssignShape(V& field, const V& value);
+
+    // A rectangle depends only on the shapes (anchors, pivot, size) of the element and its
+    // ancestors and on who those ancestors are, so it is kept until any shape or any parent
+    // changes; layouts walk up to the root for every element they place.
+    static inline std::uint64_t shapeRevision_ = 0;
+    mutable Rect cachedRect_;
+    mutable std::uint64_t cachedShapeRevision_ = 0;
+    mutable std::uint64_t cachedStructureRevision_ = 0;
+    mutable bool rectCached_ = false;
 
     glm::vec2 anchorMin_{0.5f};
     glm::vec2 anchorMax_{0.5f};

@@ -169,3 +169,27 @@ TEST(Canvas, ATemplateMayLayOutChildrenBeforeTheCanvasWakes) {
     ExpectNear(glm::vec2(inner->position()), {530, 10});
     Screen::Reset();
 }
+
+TEST(RectTransform, RectanglesFollowEveryChangeAboveThem) {
+    UiTestScene ui(1080, 1920);
+    Node* outer = ui.Rect("Outer", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 300});
+    Node* wide = ui.Rect("Wide", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {800, 100});
+    Node* middle = ui.Rect("Middle", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, outer);
+    Node* inner = ui.Rect("Inner", {0, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, middle);
+    auto* innerRt = inner->GetComponent<RectTransform>();
+    const auto size = [&] { return innerRt->rect().size(); };
+    ExpectNear(size(), {190, 280});
+
+    // A size two levels up.
+    outer->GetComponent<RectTransform>()->SetSizeDelta({600, 500});
+    ExpectNear(size(), {290, 480});
+    // A new parent for the element between.
+    middle->SetParent(wide);
+    ExpectNear(size(), {390, 80});
+    // The parent's rectangle taken away, and a fresh one given.
+    ui.scene.Destroy(middle->GetComponent<RectTransform>());
+    ExpectNear(size(), {0, 0});
+    ui.Frame();
+    middle->AddComponent<RectTransform>()->Set({0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {50, 60});
+    ExpectNear(size(), {25, 60});
+}
