@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Tests the page's server (tests/web/server_test.py), then builds the browser version and plays
-# it in headless Chromium (tests/web/web_test.py).
+# it in headless Chromium, and in headless Firefox where it is installed (tests/web/web_test.py).
 # Screenshots and the page's console go to build/web/test-out/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
