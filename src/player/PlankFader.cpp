@@ -1,8 +1,9 @@
 #include "player/PlankFader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <utility>
 
 #include "engine/core/Time.h"
@@ -55,9 +56,10 @@ void BallRoundBox(const glm::mat4& toWorld, glm::vec3 lo, glm::vec3 hi, glm::vec
     radius = std::sqrt(norm2) * glm::length((hi - lo) * 0.5f) * 1.01f + 0.01f;
 }
 
-template <typename T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+bool SameBits(glm::vec3 a, glm::vec3 b) {
+    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
+           std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
 }
 
 }  // namespace
@@ -101,11 +103,11 @@ void PlankFader::LateUpdate() {
         // Most planks are nowhere near the sight line; only those that may be are tested
         // exactly, in the mesh's own space.
         bool inTheWay = false;
-        const glm::mat4 toWorld = meshNode.localToWorld();
-        if (w.ballRadius < 0.0f || !SameBits(toWorld, w.ballToWorld) || !SameBits(lo, w.ballLo) ||
+        const std::uint32_t revision = meshNode.worldMatrixRevision();
+        if (w.ballRadius < 0.0f || revision != w.ballRevision || !SameBits(lo, w.ballLo) ||
             !SameBits(hi, w.ballHi)) {
-            BallRoundBox(toWorld, lo, hi, w.ballCentre, w.ballRadius);
-            w.ballToWorld = toWorld;
+            BallRoundBox(meshNode.localToWorld(), lo, hi, w.ballCentre, w.ballRadius);
+            w.ballRevision = revision;
             w.ballLo = lo;
             w.ballHi = hi;
         }

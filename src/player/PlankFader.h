@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -38,7 +39,7 @@ class PlankFader : public engine::Component {
         float alpha = 1.0f;
         // The ball round the plank's box, kept while the plank and its box stay as they were
         // (planks seldom move), so most frames skip straight to the sight-line test.
-        glm::mat4 ballToWorld{0.0f};
+        std::uint32_t ballRevision = 0;
         glm::vec3 ballLo{0.0f}, ballHi{0.0f};
         glm::vec3 ballCentre{0.0f};
         float ballRadius = -1.0f;

@@ -67,3 +67,17 @@ TEST(PlankFader, APlankOnTheSightLineFadesWhileInTheWayAndComesBackOnceHeIsClear
     f.Frames(1);
     EXPECT_EQ(f.fader->trackedPlanks(), 1);
 }
+
+// A plank that was clear and is then moved into the way (its coaster moved by a switch) fades:
+// what was worked out about it while it stood elsewhere is not kept.
+TEST(PlankFader, APlankMovedIntoTheWayFades) {
+    Fixture f;
+    engine::Node* coaster = f.scene.CreateNode("Coaster");
+    engine::Node* plank = f.Plank({3.0f, 2.7f, -3.0f});
+    plank->SetParent(coaster, true);
+    f.Frames(3);
+    EXPECT_FLOAT_EQ(f.Look(plank).color().w, 1.0f);
+    coaster->SetPosition({-3.0f, 0.0f, 0.0f});
+    f.Frames(9);
+    EXPECT_FLOAT_EQ(f.Look(plank).color().w, f.fader->fadedAlpha);
+}

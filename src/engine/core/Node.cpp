@@ -269,8 +269,14 @@ glm::mat4 Node::localToWorld() const {
     if (stale_ & kStaleMatrix) {
         worldMatrix_ = parent_ ? parent_->localToWorld() * localMatrix() : localMatrix();
         stale_ &= ~kStaleMatrix;
+        ++worldMatrixRevision_;
     }
     return worldMatrix_;
+}
+
+std::uint32_t Node::worldMatrixRevision() const {
+    if (stale_ & kStaleMatrix) localToWorld();
+    return worldMatrixRevision_;
 }
 
 glm::mat4 Node::worldToLocal() const {

@@ -100,6 +100,9 @@ class Node final : public Object {
     /// computed afresh.
     glm::mat4 localToWorld() const;
     glm::mat4 worldToLocal() const;
+    /// Grows each time the world matrix is worked out afresh (after this node or an ancestor
+    /// moved or changed parent): what was made from the matrix still holds while it stays.
+    std::uint32_t worldMatrixRevision() const;
     glm::vec3 TransformPoint(glm::vec3 local) const;
     glm::vec3 InverseTransformPoint(glm::vec3 world) const;
     glm::vec3 TransformDirection(glm::vec3 local) const;
@@ -180,6 +183,7 @@ class Node final : public Object {
     mutable std::uint8_t stale_ = kStaleAll;
     std::uint32_t subtreeRevision_ = 0;
     std::int32_t steppers_ = 0;
+    mutable std::uint32_t worldMatrixRevision_ = 0;
     struct FindCache {
         std::uint32_t revision = 0;
         std::vector<std::pair<std::string, Handle<Node>>> entries;

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,42 @@ TEST(Node, CachedWorldPlacementFollowsEveryChangeAbove) {
     e->SetLocalPosition({0, 0, 1});
     const glm::vec3 pc = c->position(), pe = e->position();
     EXPECT_EQ(std::memcmp(&pc, &pe, sizeof pc), 0);
+}
+
+// The revision tells a cache made from the world matrix whether it still holds: it stays
+// while nothing above moves, however often the matrix is read, and grows with any change
+// above, whoever read the matrix since.
+TEST(Node, WorldMatrixRevisionGrowsWithEveryChangeAboveAndOnlyThen) {
+    Scene scene;
+    Node* a = scene.CreateNode("a");
+    Node* b = scene.CreateNode("b", a);
+    Node* c = scene.CreateNode("c", b);
+    Node* elsewhere = scene.CreateNode("elsewhere");
+    std::uint32_t seen = c->worldMatrixRevision();
+    const auto changed = [&] {
+        const std::uint32_t now = c->worldMatrixRevision();
+        const bool grew = now != seen;
+        seen = now;
+        return grew;
+    };
+    (void)c->localToWorld();
+    elsewhere->SetLocalPosition({1, 2, 3});
+    a->SetLocalPosition(a->localPosition());  // the same bits: no change
+    EXPECT_FALSE(changed());
+
+    const std::function<void()> moves[] = {
+        [&] { a->SetLocalPosition({5, 0, 0}); },
+        [&] { b->SetLocalRotation(math::YawRotation(30)); },
+        [&] { a->SetLocalScale({2, 2, 2}); },
+        [&] { c->SetLocalPosition({0, 1, 0}); },
+        [&] { b->SetParent(elsewhere, false); },
+    };
+    for (const auto& move : moves) {
+        move();
+        (void)c->localToWorld();  // someone else reads the fresh matrix first
+        EXPECT_TRUE(changed());
+        EXPECT_FALSE(changed());
+    }
 }
 
 TEST(Node, CachedFindForgetsWhatChangedBelow) {
