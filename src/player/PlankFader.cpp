@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "engine/core/Time.h"
@@ -37,7 +38,7 @@ struct Segment {
 };
 
 // Whether the segment comes within `radius` of `centre`.
-bool SegmentNearPoint(const Segment& s, glm::vec3 centre, float radius) {
+inline bool SegmentNearPoint(const Segment& s, glm::vec3 centre, float radius) {
     const float t =
         s.length2 > 0.0f ? std::clamp(glm::dot(centre - s.a, s.d) / s.length2, 0.0f, 1.0f) : 0.0f;
     const glm::vec3 off = s.a + t * s.d - centre;
@@ -56,10 +57,13 @@ void BallRoundBox(const glm::mat4& toWorld, glm::vec3 lo, glm::vec3 hi, glm::vec
     radius = std::sqrt(norm2) * glm::length((hi - lo) * 0.5f) * 1.01f + 0.01f;
 }
 
-bool SameBits(glm::vec3 a, glm::vec3 b) {
-    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
-           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
-           std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
+// Bit-for-bit equality of two boxes, a word at a time.
+bool SameBits(const engine::Bounds& a, const engine::Bounds& b) {
+    static_assert(sizeof(engine::Bounds) == 3 * sizeof(std::uint64_t));
+    std::uint64_t x[3], y[3];
+    std::memcpy(x, &a, sizeof x);
+    std::memcpy(y, &b, sizeof y);
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
 }
 
 }  // namespace
@@ -98,25 +102,26 @@ void PlankFader::LateUpdate() {
         if (!renderer || !filter || !filter->sharedMesh()) continue;
         const engine::Node& meshNode = *filter->node();
         const engine::Bounds& box = filter->sharedMesh()->bounds();
-        const glm::vec3 lo = box.min() - glm::vec3(clearance);
-        const glm::vec3 hi = box.max() + glm::vec3(clearance);
         // Most planks are nowhere near the sight line; only those that may be are tested
-        // exactly, in the mesh's own space.
+        // exactly, in the mesh's own space. The padded box and the ball round it are worked
+        // out again only when the plank, its mesh's box or the clearance changed.
         bool inTheWay = false;
         const std::uint32_t revision = meshNode.worldMatrixRevision();
-        if (w.ballRadius < 0.0f || revision != w.ballRevision || !SameBits(lo, w.ballLo) ||
-            !SameBits(hi, w.ballHi)) {
-            BallRoundBox(meshNode.localToWorld(), lo, hi, w.ballCentre, w.ballRadius);
+        if (w.ballRadius < 0.0f || revision != w.ballRevision || !SameBits(box, w.box) ||
+            std::bit_cast<std::uint32_t>(clearance) != w.boxClearance) {
+            w.lo = box.min() - glm::vec3(clearance);
+            w.hi = box.max() + glm::vec3(clearance);
+            BallRoundBox(meshNode.localToWorld(), w.lo, w.hi, w.ballCentre, w.ballRadius);
             w.ballRevision = revision;
-            w.ballLo = lo;
-            w.ballHi = hi;
+            w.box = box;
+            w.boxClearance = std::bit_cast<std::uint32_t>(clearance);
         }
         if (SegmentNearPoint(toMiddle, w.ballCentre, w.ballRadius + spread) &&
             (SegmentNearPoint(toFeet, w.ballCentre, w.ballRadius) ||
              SegmentNearPoint(toHead, w.ballCentre, w.ballRadius))) {
             const glm::vec3 e = meshNode.InverseTransformPoint(eye);
-            inTheWay = SegmentHitsBox(e, meshNode.InverseTransformPoint(feet), lo, hi) ||
-                       SegmentHitsBox(e, meshNode.InverseTransformPoint(head), lo, hi);
+            inTheWay = SegmentHitsBox(e, meshNode.InverseTransformPoint(feet), w.lo, w.hi) ||
+                       SegmentHitsBox(e, meshNode.InverseTransformPoint(head), w.lo, w.hi);
         }
         const float goal = inTheWay ? fadedAlpha : 1.0f;
         const float alpha = goal < w.alpha ? std::max(goal, w.alpha - step * (1.0f - fadedAlpha))

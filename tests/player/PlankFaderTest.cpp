@@ -68,16 +68,22 @@ TEST(PlankFader, APlankOnTheSightLineFadesWhileInTheWayAndComesBackOnceHeIsClear
     EXPECT_EQ(f.fader->trackedPlanks(), 1);
 }
 
-// A plank that was clear and is then moved into the way (its coaster moved by a switch) fades:
-// what was worked out about it while it stood elsewhere is not kept.
-TEST(PlankFader, APlankMovedIntoTheWayFades) {
+// A plank that was clear fades once it comes into the way, whether its coaster moved (by a
+// switch) or the room kept round planks grew: nothing worked out about it before is kept.
+TEST(PlankFader, APlankThatComesIntoTheWayLaterFades) {
     Fixture f;
     engine::Node* coaster = f.scene.CreateNode("Coaster");
-    engine::Node* plank = f.Plank({3.0f, 2.7f, -3.0f});
-    plank->SetParent(coaster, true);
+    engine::Node* moved = f.Plank({3.0f, 2.7f, -3.0f});
+    moved->SetParent(coaster, true);
+    engine::Node* beside = f.Plank({2.0f, 2.7f, -3.0f});
     f.Frames(3);
-    EXPECT_FLOAT_EQ(f.Look(plank).color().w, 1.0f);
+    EXPECT_FLOAT_EQ(f.Look(moved).color().w, 1.0f);
+    EXPECT_FLOAT_EQ(f.Look(beside).color().w, 1.0f);
     coaster->SetPosition({-3.0f, 0.0f, 0.0f});
     f.Frames(9);
-    EXPECT_FLOAT_EQ(f.Look(plank).color().w, f.fader->fadedAlpha);
+    EXPECT_FLOAT_EQ(f.Look(moved).color().w, f.fader->fadedAlpha);
+    EXPECT_FLOAT_EQ(f.Look(beside).color().w, 1.0f);
+    f.fader->clearance = 2.5f;
+    f.Frames(9);
+    EXPECT_FLOAT_EQ(f.Look(beside).color().w, f.fader->fadedAlpha);
 }
