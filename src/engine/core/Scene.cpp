@@ -124,6 +124,7 @@ void Scene::RunStartSteps() {
         c->started_ = true;
         c->Start();
     }
+    KeepStorage(due, startQueue_);
 }
 
 static bool Steppable(const Component* c) {
@@ -256,6 +257,17 @@ void Scene::FinishCreationBatch() {
         // An inactive node wakes its components when it first becomes active.
         if (c && !c->awoken_ && c->node_->activeInHierarchy_) WakeComponent(*c);
     }
+    KeepStorage(queue, awakeQueue_);
+}
+
+// Hands a worked-off queue's storage back to the member it was taken from, unless that has
+// filled again meanwhile: a level build runs hundreds of batches, and a queue that regrows
+// from nothing each time costs more than the queueing.
+void Scene::KeepStorage(std::vector<Handle<Component>>& done,
+                        std::vector<Handle<Component>>& member) {
+    if (!member.empty()) return;
+    done.clear();
+    member.swap(done);
 }
 
 }  // namespace engine
