@@ -241,6 +241,16 @@ T* Node::AddComponent(Args&&... args) {
 }
 
 namespace detail {
+// Whether a type made by AddComponent is a T never changes, so for a non-final T the answer
+// of dynamic_cast is kept per type made: a small direct-mapped table per thread, where two
+// types that share a slot only mean asking again.
+struct CastMemo {
+    const void* madeAs = nullptr;
+    bool isT = false;
+};
+template <class T>
+inline thread_local CastMemo castMemo[64];
+
 // The component as a T, or null. A final T (the engine's own leaf components) can only be
 // the exact type, which one type_info comparison settles; lookups that walk up a UI tree
 // miss on nearly every component, and a miss of dynamic_cast is what makes them dear.
@@ -252,7 +262,11 @@ T* ComponentAs(Component* c) {
         const Component& component = *c;
         return typeid(component) == typeid(T) ? static_cast<T*>(c) : nullptr;
     } else {
-        return dynamic_cast<T*>(c);
+        if (!c->madeAs_) return dynamic_cast<T*>(c);
+        const auto key = reinterpret_cast<std::uintptr_t>(c->madeAs_);
+        CastMemo& memo = castMemo<T>[(key ^ (key >> 6)) & 63];
+        if (memo.madeAs != c->madeAs_) memo = {c->madeAs_, dynamic_cast<T*>(c) != nullptr};
+        return memo.isT ? static_cast<T*>(c) : nullptr;
     }
 }
 }  // namespace detail
