@@ -305,6 +305,9 @@ void Node::AttachComponent(std::unique_ptr<Component> component, bool hasUpdate,
     c.node_ = this;
     c.hasUpdate_ = hasUpdate;
     c.hasLateUpdate_ = hasLateUpdate;
+    // Room for a few at once: most nodes get two or three components, which would otherwise
+    // take as many allocations.
+    if (components_.capacity() == 0) components_.reserve(kFirstCapacity);
     components_.push_back(std::move(component));
     if (Steps(c)) {
         AddSteppers(1);

@@ -128,6 +128,10 @@ class Node final : public Object {
     friend class Scene;
     friend class Component;
 
+    // Children and components are reserved this many at the first, so building a typical
+    // node allocates each list once.
+    static constexpr std::size_t kFirstCapacity = 4;
+
     Node(Scene* scene, std::string name);
     void AttachComponent(std::unique_ptr<Component> component, bool hasUpdate, bool hasLateUpdate);
     void RefreshActiveInHierarchy();

@@ -38,6 +38,7 @@ Node* Scene::CreateNode(std::string name, Node* parent) {
     Node* raw = owned.get();
     if (parent) {
         raw->parent_ = parent;
+        if (parent->children_.capacity() == 0) parent->children_.reserve(Node::kFirstCapacity);
         parent->children_.push_back(std::move(owned));
         parent->TouchSubtree();
     } else {
