@@ -197,23 +197,26 @@ void ParticleSystem::Step(float dt) {
         return;
     }
 
-    const glm::vec3 worldG(0.0f, -kGravity * main.gravityModifier, 0.0f);
-    const glm::vec3 g = (main.simulationSpace == ParticleSpace::Local && node())
-                            ? glm::inverse(node()->rotation()) * worldG
-                            : worldG;
-    // One pass: drop the dead, age and move the rest, drop those that die now; the survivors
-    // keep their order.
-    auto kept = particles_.begin();
-    for (Particle& p : particles_) {
-        if (dead(p)) continue;
-        p.remainingLifetime -= d;
-        p.velocity += g * d;
-        p.position += p.velocity * d;
-        if (dead(p)) continue;
-        if (&*kept != &p) *kept = p;
-        ++kept;
+    // An idle effect (most of them, most of the time) has nothing to move.
+    if (!particles_.empty()) {
+        const glm::vec3 worldG(0.0f, -kGravity * main.gravityModifier, 0.0f);
+        const glm::vec3 g = (main.simulationSpace == ParticleSpace::Local && node())
+                                ? glm::inverse(node()->rotation()) * worldG
+                                : worldG;
+        // One pass: drop the dead, age and move the rest, drop those that die now; the survivors
+        // keep their order.
+        auto kept = particles_.begin();
+        for (Particle& p : particles_) {
+            if (dead(p)) continue;
+            p.remainingLifetime -= d;
+            p.velocity += g * d;
+            p.position += p.velocity * d;
+            if (dead(p)) continue;
+            if (&*kept != &p) *kept = p;
+            ++kept;
+        }
+        particles_.erase(kept, particles_.end());
     }
-    particles_.erase(kept, particles_.end());
 
     if (playing_ && emitting_) {
         float left = d;
