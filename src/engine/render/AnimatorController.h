@@ -1,14 +1,13 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace engine {
+#include "engine/render/ProceduralClip.h"
 
-class Node;
+namespace engine {
 
 /// The states of an Animator, shared by every object built from one template. A state plays a
 /// procedural clip; which state plays is chosen by the animator's boolean parameters:
@@ -19,9 +18,9 @@ class Node;
 ///    `next` of a finished one, until a parameter selects another.
 class AnimatorController {
   public:
-    /// Poses nodes below `root` (the animator's node) for a time in seconds since the state
-    /// began (wrapped to the duration for looping states).
-    using Clip = std::function<void(Node& root, float time)>;
+    /// Poses nodes below the animator's node for a time in seconds since the state began
+    /// (wrapped to the duration for looping states).
+    using Clip = ProceduralClip;
 
     struct State {
         std::string name;

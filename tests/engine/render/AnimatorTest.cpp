@@ -1,7 +1,11 @@
+#include <cstring>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Scene.h"
+#include "engine/math/Rounding.h"
 #include "engine/render/Animator.h"
 #include "engine/render/ProceduralClips.h"
 
@@ -125,6 +129,68 @@ TEST(ProceduralClips, PoseAroundTheirBase) {
     EXPECT_NEAR(f.x, 1.0f, 1e-5f);  // +90 about y takes +z to +x
 
     ProceduralClips::Hold("Missing", {}, {}, {})(*root, 0.0f);  // a missing node is skipped
+}
+
+// A figure posed by a combined clip through an animator reads, bit for bit, as one posed by
+// each part in turn: every frame, whatever was done to its nodes in between.
+TEST(ProceduralClips, ACombinedClipPosesAsItsPartsInTurn) {
+    namespace clips = ProceduralClips;
+    const glm::quat tilt = glm::angleAxis(0.3f, glm::normalize(glm::vec3(1, 2, 0)));
+    std::vector<glm::quat> seenByCustom;
+    const std::vector<AnimatorController::Clip> parts = {
+        clips::Hold("", glm::vec3(0), tilt, glm::vec3(1)),
+        clips::Hold("Arm", {0.1f, 0.6f, 0}, tilt, glm::vec3(1)),
+        clips::Hold("Leg", {0.1f, 0.3f, 0}, glm::quat(2, 0, 0, 0), glm::vec3(1)),
+        clips::Hold("Missing", glm::vec3(1), tilt, glm::vec3(2)),
+        clips::Bob("", glm::vec3(0), 0.05f, 0.4f),
+        clips::Swing("Arm", tilt, {1, 0, 0}, 34.0f, 0.4f, 0.5f),
+        // Sees the leg as held; the spin after it must not hide that hold.
+        [&](Node& root, float) { seenByCustom.push_back(root.Find("Leg")->localRotation()); },
+        clips::Spin("Leg", glm::quat(1, 0, 0, 0), {0, 1, 0}, 90.0f),
+        clips::PulseScale("Arm", glm::vec3(1), 0.0f, 1.0f),
+        clips::PulseScale("", glm::vec3(1), 0.2f, 0.3f),
+    };
+    Scene scene;
+    Node* combined = scene.CreateNode("Combined");
+    Node* byParts = scene.CreateNode("ByParts");
+    for (Node* figure : {combined, byParts}) {
+        scene.CreateNode("Arm", figure);
+        scene.CreateNode("Leg", figure);
+    }
+    auto controller = std::make_shared<AnimatorController>();
+    controller->AddState({"Walk", clips::Combine(parts), true, 0.4f, "", ""});
+    Animator* anim = combined->AddComponent<Animator>();
+    anim->SetController(controller);
+
+    float time = 0.0f;
+    for (int frame = 0; frame < 60; ++frame) {
+        if (frame % 7 == 3) {
+            // Something else moves the figure between frames.
+            for (Node* figure : {combined, byParts}) {
+                figure->Find("Leg")->SetLocalScale(glm::vec3(3.0f));
+                figure->Find("Arm")->SetLocalPosition(glm::vec3(float(frame)));
+                figure->SetLocalRotation(glm::quat(1, 0, 0, 0));
+            }
+        }
+        scene.RunFrame(kDt);
+        time += kDt;
+        const float t = math::FmodPositive(time, 0.4f);
+        for (const auto& part : parts)
+            part(*byParts, t);
+        for (const char* path : {"", "Arm", "Leg"}) {
+            const Node* a = combined->Find(path);
+            const Node* b = byParts->Find(path);
+            const glm::vec3 pa = a->localPosition(), pb = b->localPosition();
+            const glm::quat qa = a->localRotation(), qb = b->localRotation();
+            const glm::vec3 sa = a->localScale(), sb = b->localScale();
+            EXPECT_EQ(std::memcmp(&pa, &pb, sizeof pa), 0) << "frame " << frame << " " << path;
+            EXPECT_EQ(std::memcmp(&qa, &qb, sizeof qa), 0) << "frame " << frame << " " << path;
+            EXPECT_EQ(std::memcmp(&sa, &sb, sizeof sa), 0) << "frame " << frame << " " << path;
+        }
+    }
+    ASSERT_EQ(seenByCustom.size(), 120u);
+    for (std::size_t i = 0; i < seenByCustom.size(); i += 2)
+        EXPECT_EQ(std::memcmp(&seenByCustom[i], &seenByCustom[i + 1], sizeof(glm::quat)), 0);
 }
 
 }  // namespace
