@@ -35,8 +35,10 @@ class AnimatorController {
 
     /// Adds a state; the first one added is the default unless SetDefaultState says otherwise.
     AnimatorController& AddState(State state);
-    void SetDefaultState(std::string name) { defaultState_ = std::move(name); }
+    void SetDefaultState(std::string name);
     const std::string& defaultState() const { return defaultState_; }
+    /// Index of the state FindState(defaultState()) gives, or -1.
+    int defaultIndex() const { return defaultIndex_; }
 
     const std::vector<State>& states() const { return states_; }
     /// The state with this name, or nullptr.
@@ -45,6 +47,7 @@ class AnimatorController {
   private:
     std::vector<State> states_;
     std::string defaultState_;
+    int defaultIndex_ = -1;
 };
 
 using AnimatorControllerRef = std::shared_ptr<const AnimatorController>;
