@@ -12,6 +12,7 @@ namespace engine {
 void Animator::SetController(AnimatorControllerRef controller) {
     controller_ = std::move(controller);
     indexed_ = false;
+    poseMemory_.Forget();
     current_.clear();
     time_ = 0.0f;
     if (controller_) Enter(controller_->defaultState(), 0.0f);
@@ -61,6 +62,7 @@ void Animator::Reindex() {
     indexedBools_ = bools_.size();
     indexed_ = true;
     wantedKnown_ = false;
+    poseMemory_.Forget();  // the states may have moved
 }
 
 bool Animator::ParameterOf(std::size_t state) const {
@@ -131,7 +133,7 @@ void Animator::Evaluate(float dt) {
     const float t =
         s->loop ? math::FmodPositiveFollowing(std::max(time_, 0.0f), s->duration, wrapTurns_)
                 : std::clamp(time_, 0.0f, s->duration);
-    s->clip(*node(), t);
+    s->clip.Pose(*node(), t, poseMemory_);
 }
 
 void Animator::LateUpdate() {

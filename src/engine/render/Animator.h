@@ -71,6 +71,7 @@ class Animator final : public Component {
     bool indexed_ = false;
     int wanted_ = -1;  // WantedState's answer, while wantedKnown_
     bool wantedKnown_ = false;
+    ProceduralClip::PoseMemory poseMemory_;
     double wrapTurns_ = 0.0;  // whole passes of a looping state, for the next wrap of time_
 };
 

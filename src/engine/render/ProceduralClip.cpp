@@ -83,6 +83,7 @@ std::uint8_t AllWrites(ProceduralClip::Kind kind) {
 ProceduralClip::ProceduralClip(Channel channel) {
     channel.writes = AllWrites(channel.kind);
     if (channel.kind != Kind::Custom) channels_.push_back(std::move(channel));
+    Group();
 }
 
 ProceduralClip::ProceduralClip(Function function) {
@@ -92,6 +93,7 @@ ProceduralClip::ProceduralClip(Function function) {
     c.function = 0;
     channels_.push_back(std::move(c));
     functions_.push_back(std::move(function));
+    Group();
 }
 
 ProceduralClip ProceduralClip::Combine(std::vector<ProceduralClip> clips) {
@@ -106,6 +108,7 @@ ProceduralClip ProceduralClip::Combine(std::vector<ProceduralClip> clips) {
             out.functions_.push_back(std::move(f));
     }
     out.DropOverwrittenWrites();
+    out.Group();
     return out;
 }
 
@@ -128,6 +131,69 @@ void ProceduralClip::DropOverwrittenWrites() {
         }
     }
     std::erase_if(channels_, [](const Channel& c) { return c.kind != Kind::Custom && !c.writes; });
+}
+
+void ProceduralClip::Group() {
+    // A steady channel may be left out only when its values are provably still on its node:
+    // its node's stamp is read after the group's last channel, and nothing between the two
+    // touches what it set. A later channel of its group sets only other fields (the writes
+    // dropped above); a channel of another group poses another node, since two different
+    // paths lead to one node only through a trailing '/' ("Arm/" is "Arm"); a custom channel
+    // may set anything.
+    skipsSteady_ = true;
+    std::vector<std::uint32_t> paths;
+    for (Channel& c : channels_) {
+        if (c.kind == Kind::Custom) {
+            skipsSteady_ = false;
+            continue;
+        }
+        const std::string& text = c.path.text();
+        if (!text.empty() && text.back() == '/') skipsSteady_ = false;
+        auto it = std::find(paths.begin(), paths.end(), c.path.index());
+        c.group = static_cast<std::uint32_t>(it - paths.begin());
+        if (it == paths.end()) paths.push_back(c.path.index());
+        c.steady = c.kind == Kind::Hold || (c.kind == Kind::PulseScale && c.amount == 0.0f);
+    }
+    std::vector<bool> ended(paths.size(), false);
+    for (auto it = channels_.rbegin(); it != channels_.rend(); ++it) {
+        if (it->kind == Kind::Custom) continue;
+        it->endsGroup = !ended[it->group];
+        ended[it->group] = true;
+    }
+    groups_ = static_cast<std::uint32_t>(paths.size());
+}
+
+void ProceduralClip::Pose(Node& root, float time, PoseMemory& memory) const {
+    if (!skipsSteady_) {
+        (*this)(root, time);
+        return;
+    }
+    if (memory.clip != this || memory.root != root.id()) {
+        memory.clip = this;
+        memory.root = root.id();
+        memory.targets.assign(groups_, {});  // no node ever has stamp 0
+        memory.rootRevision = root.subtreeRevision() - 1;
+    }
+    if (memory.rootRevision != root.subtreeRevision()) {
+        // Found again, as FindCached would; a stamp kept for a node no longer found can never
+        // match another node's.
+        for (const Channel& c : channels_) {
+            Node* n = root.FindCached(c.path);
+            memory.targets[c.group].node = n ? n->id() : ObjectId{};
+        }
+        memory.rootRevision = root.subtreeRevision();
+    }
+    // A pulse that does not grow is steady only at a finite time (see Apply).
+    const bool finite = std::isfinite(time);
+    PoseMemory::Target* targets = memory.targets.data();
+    for (const Channel& c : channels_) {
+        PoseMemory::Target& target = targets[c.group];
+        Node* n = static_cast<Node*>(Object::Lookup(target.node));
+        if (!n) continue;
+        if (!c.steady || n->placementStamp() != target.stamp || (!finite && c.kind != Kind::Hold))
+            Apply(c, *n, time);
+        if (c.endsGroup) target.stamp = n->placementStamp();
+    }
 }
 
 void ProceduralClip::operator()(Node& root, float time) const {

@@ -10,6 +10,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/NodePath.h"
+#include "engine/core/Object.h"
 
 namespace engine {
 
@@ -41,6 +42,9 @@ class ProceduralClip {
         float period = 0.0f;
         float phase = 0.0f;          ///< Swing, in turns
         std::uint32_t function = 0;  ///< Custom: index into the clip's functions
+        std::uint32_t group = 0;     ///< channels posing the same node share a group
+        bool steady = false;         ///< sets the same values at any time
+        bool endsGroup = false;      ///< the group's last channel
     };
 
     /// An empty clip: poses nothing.
@@ -64,12 +68,32 @@ class ProceduralClip {
 
     /// Poses the nodes below root for a time in seconds; a missing node is skipped.
     void operator()(Node& root, float time) const;
+    /// What Pose keeps between the frames of one animated object.
+    struct PoseMemory {
+        struct Target {
+            ObjectId node;            // found by the group's path
+            std::uint64_t stamp = 0;  // the node's placement stamp when the clip left it
+        };
+        const ProceduralClip* clip = nullptr;
+        ObjectId root;
+        std::uint32_t rootRevision = 0;
+        std::vector<Target> targets;  // per group
+        void Forget() { clip = nullptr; }
+    };
+    /// The same, for a clip played frame after frame on one object: a steady channel whose
+    /// node has not been moved since this clip last posed it is left out, as it would set what
+    /// is already there. Forget the memory when the clips it saw may be gone.
+    void Pose(Node& root, float time, PoseMemory& memory) const;
 
   private:
     void DropOverwrittenWrites();
+    void Group();
 
     std::vector<Channel> channels_;
     std::vector<Function> functions_;
+    std::uint32_t groups_ = 0;
+    // Whether Pose may leave steady channels out; see Group.
+    bool skipsSteady_ = false;
 };
 
 }  // namespace engine
