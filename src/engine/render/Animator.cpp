@@ -70,17 +70,15 @@ bool Animator::ParameterOf(std::size_t state) const {
     return slot >= 0 && bools_[static_cast<std::size_t>(slot)].second;
 }
 
-int Animator::WantedState() {
-    if (!wantedKnown_) {
-        wanted_ = -1;
-        for (std::size_t i = 0; i < parameterSlots_.size(); ++i) {
-            if (ParameterOf(i)) {
-                wanted_ = static_cast<int>(i);
-                break;
-            }
+int Animator::FindWantedState() {
+    wanted_ = -1;
+    for (std::size_t i = 0; i < parameterSlots_.size(); ++i) {
+        if (ParameterOf(i)) {
+            wanted_ = static_cast<int>(i);
+            break;
         }
-        wantedKnown_ = true;
     }
+    wantedKnown_ = true;
     return wanted_;
 }
 
@@ -130,9 +128,11 @@ void Animator::Evaluate(float dt) {
         }
     }
     if (!s->clip || !node()) return;
+    // A clip of held poses looks at no clock.
     const float t =
-        s->loop ? math::FmodPositiveFollowing(std::max(time_, 0.0f), s->duration, wrapTurns_)
-                : std::clamp(time_, 0.0f, s->duration);
+        s->clip.timeless() ? 0.0f
+        : s->loop ? math::FmodPositiveFollowing(std::max(time_, 0.0f), s->duration, wrapTurns_)
+                  : std::clamp(time_, 0.0f, s->duration);
     s->clip.Pose(*node(), t, poseMemory_);
 }
 

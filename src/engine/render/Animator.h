@@ -57,7 +57,8 @@ class Animator final : public Component {
     void Reindex();
     bool ParameterOf(std::size_t state) const;
     /// The first state whose parameter is true, or -1.
-    int WantedState();
+    int WantedState() { return wantedKnown_ ? wanted_ : FindWantedState(); }
+    int FindWantedState();
 
     AnimatorControllerRef controller_;
     std::vector<std::pair<std::string, bool>> bools_;

@@ -161,6 +161,8 @@ void ProceduralClip::Group() {
         ended[it->group] = true;
     }
     groups_ = static_cast<std::uint32_t>(paths.size());
+    timeless_ = std::all_of(channels_.begin(), channels_.end(),
+                            [](const Channel& c) { return c.kind == Kind::Hold; });
 }
 
 void ProceduralClip::Pose(Node& root, float time, PoseMemory& memory) const {

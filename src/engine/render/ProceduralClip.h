@@ -64,6 +64,8 @@ class ProceduralClip {
     static ProceduralClip Combine(std::vector<ProceduralClip> clips);
 
     explicit operator bool() const { return !channels_.empty(); }
+    /// Every channel holds a fixed placement: the time given makes no difference.
+    bool timeless() const { return timeless_; }
     const std::vector<Channel>& channels() const { return channels_; }
 
     /// Poses the nodes below root for a time in seconds; a missing node is skipped.
@@ -94,6 +96,7 @@ class ProceduralClip {
     std::uint32_t groups_ = 0;
     // Whether Pose may leave steady channels out; see Group.
     bool skipsSteady_ = false;
+    bool timeless_ = false;
 };
 
 }  // namespace engine
