@@ -170,7 +170,7 @@ void ProceduralClip::Pose(Node& root, float time, PoseMemory& memory) const {
         (*this)(root, time);
         return;
     }
-    if (memory.clip != this || memory.root != root.id()) {
+    if (memory.clip != this || memory.root != root.id() || memory.targets.size() != groups_) {
         memory.clip = this;
         memory.root = root.id();
         memory.targets.assign(groups_, {});  // no node ever has stamp 0

@@ -215,4 +215,28 @@ TEST(ProceduralClips, ACombinedClipPosesAsItsPartsInTurn) {
     }
 }
 
+// Two states hold the same node at different places: each switch puts it where the new
+// state holds it, although the node itself did not move in between.
+TEST(ProceduralClips, SwitchingStatesReappliesTheirHolds) {
+    Scene scene;
+    Node* figure = scene.CreateNode("Figure");
+    Node* arm = scene.CreateNode("Arm", figure);
+    auto controller = std::make_shared<AnimatorController>();
+    controller->AddState({"Low",
+                          ProceduralClips::Hold("Arm", glm::vec3(1), {1, 0, 0, 0}, glm::vec3(1)),
+                          true, 1.0f, "Low", ""});
+    controller->AddState({"High",
+                          ProceduralClips::Hold("Arm", glm::vec3(2), {1, 0, 0, 0}, glm::vec3(1)),
+                          true, 1.0f, "High", ""});
+    Animator* anim = figure->AddComponent<Animator>();
+    anim->SetController(controller);
+    for (int frame = 0; frame < 20; ++frame) {
+        const bool high = (frame / 5) % 2 == 1;
+        anim->SetBool("High", high);
+        anim->SetBool("Low", !high);
+        scene.RunFrame(kDt);
+        EXPECT_EQ(arm->localPosition().x, high ? 2.0f : 1.0f) << "frame " << frame;
+    }
+}
+
 }  // namespace
