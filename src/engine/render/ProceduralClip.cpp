@@ -165,26 +165,29 @@ void ProceduralClip::Group() {
                             [](const Channel& c) { return c.kind == Kind::Hold; });
 }
 
+void ProceduralClip::Remember(Node& root, PoseMemory& memory) const {
+    if (memory.clip != this || memory.root != root.id() || memory.targets.size() != groups_) {
+        memory.clip = this;
+        memory.root = root.id();
+        memory.targets.assign(groups_, {});  // no node ever has stamp 0
+    }
+    // Found again, as FindCached would; a stamp kept for a node no longer found can never
+    // match another node's.
+    for (const Channel& c : channels_) {
+        Node* n = root.FindCached(c.path);
+        memory.targets[c.group].node = n ? n->id() : ObjectId{};
+    }
+    memory.rootRevision = root.subtreeRevision();
+}
+
 void ProceduralClip::Pose(Node& root, float time, PoseMemory& memory) const {
     if (!skipsSteady_) {
         (*this)(root, time);
         return;
     }
-    if (memory.clip != this || memory.root != root.id() || memory.targets.size() != groups_) {
-        memory.clip = this;
-        memory.root = root.id();
-        memory.targets.assign(groups_, {});  // no node ever has stamp 0
-        memory.rootRevision = root.subtreeRevision() - 1;
-    }
-    if (memory.rootRevision != root.subtreeRevision()) {
-        // Found again, as FindCached would; a stamp kept for a node no longer found can never
-        // match another node's.
-        for (const Channel& c : channels_) {
-            Node* n = root.FindCached(c.path);
-            memory.targets[c.group].node = n ? n->id() : ObjectId{};
-        }
-        memory.rootRevision = root.subtreeRevision();
-    }
+    if (memory.clip != this || memory.root != root.id() ||
+        memory.rootRevision != root.subtreeRevision()) [[unlikely]]
+        Remember(root, memory);
     // A pulse that does not grow is steady only at a finite time (see Apply).
     const bool finite = std::isfinite(time);
     PoseMemory::Target* targets = memory.targets.data();

@@ -90,6 +90,8 @@ class ProceduralClip {
   private:
     void DropOverwrittenWrites();
     void Group();
+    // Makes the memory this clip's, its targets found under root as it now stands.
+    void Remember(Node& root, PoseMemory& memory) const;
 
     std::vector<Channel> channels_;
     std::vector<Function> functions_;
