@@ -168,25 +168,28 @@ void Enlarge(engine::Texture& tex, int w, int h) {
     tex.Resize(w, h);
     const std::vector<Tap> across = Taps(small.width, w);
     const std::vector<Tap> up = Taps(small.height, h);
-    auto texel = [&](int x, int y) {
-        return small.pixels.data() +
-               (std::size_t(y) * std::size_t(small.width) + std::size_t(x)) * 4u;
-    };
+    // Each row of the picture widened once, then every output row mixed from two of them.
+    const std::size_t rowFloats = std::size_t(w) * 4u;
+    std::vector<float> wide(std::size_t(small.height) * rowFloats);
+    for (int y = 0; y < small.height; ++y) {
+        const std::uint8_t* row =
+            small.pixels.data() + std::size_t(y) * std::size_t(small.width) * 4u;
+        float* out = wide.data() + std::size_t(y) * rowFloats;
+        for (const Tap& t : across) {
+            const std::uint8_t* a = row + std::size_t(t.low) * 4u;
+            const std::uint8_t* b = row + std::size_t(t.high) * 4u;
+            for (int k = 0; k < 4; ++k)
+                *out++ = float(a[k]) + (float(b[k]) - float(a[k])) * t.weight;
+        }
+    }
     for (int y = 0; y < h; ++y) {
-        const Tap& ty = up[std::size_t(y)];
+        const Tap& t = up[std::size_t(y)];
+        const float* lower = wide.data() + std::size_t(t.low) * rowFloats;
+        const float* upper = wide.data() + std::size_t(t.high) * rowFloats;
         std::uint8_t* out = tex.At(0, y);
-        for (int x = 0; x < w; ++x, out += 4) {
-            const Tap& tx = across[std::size_t(x)];
-            const std::uint8_t* a = texel(tx.low, ty.low);
-            const std::uint8_t* b = texel(tx.high, ty.low);
-            const std::uint8_t* c = texel(tx.low, ty.high);
-            const std::uint8_t* d = texel(tx.high, ty.high);
-            for (int k = 0; k < 4; ++k) {
-                const float lower = float(a[k]) + (float(b[k]) - float(a[k])) * tx.weight;
-                const float upper = float(c[k]) + (float(d[k]) - float(c[k])) * tx.weight;
-                out[k] =
-                    static_cast<std::uint8_t>(std::lround(lower + (upper - lower) * ty.weight));
-            }
+        for (std::size_t i = 0; i < rowFloats; ++i) {
+            // Never negative, so adding a half and truncating rounds to nearest.
+            out[i] = static_cast<std::uint8_t>(lower[i] + (upper[i] - lower[i]) * t.weight + 0.5f);
         }
     }
 }
