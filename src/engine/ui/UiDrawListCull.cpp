@@ -55,6 +55,13 @@ float ScreenArea(const UiQuad& q) {
     return std::abs(a.x * b.y - a.y * b.x);
 }
 
+// Both triangles without area: the quad covers no pixel.
+bool Flat(const UiQuad& q) {
+    const auto cross = [](glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; };
+    const glm::vec2* c = q.corners;
+    return cross(c[1] - c[0], c[2] - c[0]) == 0.0f && cross(c[2] - c[0], c[3] - c[0]) == 0.0f;
+}
+
 // The texels that sampling between `from` and `to` of a `size`-texel axis can read, the
 // linear filter's neighbour included (which covers what nearest reads too).
 bool TexelRange(float from, float to, int size, bool repeat, int& lo, int& hi) {
@@ -156,6 +163,8 @@ void CullUiDrawList(UiDrawList& list) {
         Box box;
         std::size_t at;
     };
+    // An element scaled to nothing (a button about to pop in) would still cost a draw.
+    std::erase_if(list.quads, Flat);
     std::vector<Cover> covers;
     for (std::size_t i = 0; i < list.quads.size(); ++i) {
         UiQuad& q = list.quads[i];

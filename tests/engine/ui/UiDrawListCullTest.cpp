@@ -113,6 +113,17 @@ TEST(UiDrawListCull, OnlyALaterOpaqueUprightPlainQuadHidesWhatLiesWhollyInside) 
     }
 }
 
+// An element scaled to nothing (a point, or a line) draws no pixel and is left out; a sliver
+// of a pixel's width may still cover pixel centres and stays.
+TEST(UiDrawListCull, QuadsWithoutAreaAreLeftOut) {
+    UiDrawList list;
+    list.quads = {Quad(50, 50, 50, 50), Quad(10, 20, 10, 80), Quad(10, 20, 10.01f, 80),
+                  Tilted(30, 30, 30, 30)};
+    CullUiDrawList(list);
+    ASSERT_EQ(list.quads.size(), 1u);
+    EXPECT_EQ(list.quads[0].corners[1].x, 10.01f);
+}
+
 // A dim over the whole screen under a panel: four pieces around the panel, in the dim's place,
 // tiling the screen without it; a second cover cuts the pieces again.
 TEST(UiDrawListCull, APartlyHiddenPlainQuadIsCutIntoThePiecesAroundTheCover) {
