@@ -64,9 +64,16 @@ TEST(WidgetKit, LabelsLetTouchesThroughToTheirButtonAndBigNumbersDrawARim) {
     plain->node()->SetActive(false);
     kit::BigNumber(ui.canvasNode, "Big", "7", 60.0f, {{0.5f, 0.8f}, {0, 0}, {200, 100}});
     engine::BuildUiDrawList(ui.scene, list);
-    ASSERT_EQ(list.quads.size(), 9u);  // eight rim copies under the glyph
+    ASSERT_EQ(list.quads.size(), 2u);  // the glyph's rim under the glyph
     EXPECT_EQ(list.quads.back().color, kit::colors::kWhite);
     EXPECT_EQ(list.quads.front().color, kit::colors::kOutline);
+    // The rim stands out all round the glyph.
+    const glm::vec2* rim = list.quads.front().corners;
+    const glm::vec2* glyph = list.quads.back().corners;
+    EXPECT_LT(rim[0].x, glyph[0].x);
+    EXPECT_LT(rim[0].y, glyph[0].y);
+    EXPECT_GT(rim[2].x, glyph[2].x);
+    EXPECT_GT(rim[2].y, glyph[2].y);
 }
 
 TEST(WidgetKit, AToggleRowShowsItsOnStateAsAChild) {

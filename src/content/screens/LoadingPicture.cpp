@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include <glm/glm.hpp>
+
+#include "engine/input/Screen.h"
 
 namespace content::screens {
 
@@ -16,6 +19,8 @@ using glm::vec4;
 
 constexpr int kWidth = 360;
 constexpr int kHeight = 640;
+// Larger screens show the picture filtered rather than hold a texture this big.
+constexpr int kMaxShownSize = 2048;
 
 float Circle(vec2 p, vec2 c, float r) {
     return glm::length(p - c) - r;
@@ -137,6 +142,58 @@ void Paint(engine::Texture& tex) {
     }
 }
 
+// Where a w-texel row's sample for each of n pixels falls: the texel below and its weight, as
+// linear filtering with the edges clamped reads them.
+struct Tap {
+    int low, high;
+    float weight;  // of high
+};
+std::vector<Tap> Taps(int w, int n) {
+    std::vector<Tap> taps(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const float u = (float(i) + 0.5f) * float(w) / float(n) - 0.5f;
+        const float below = std::floor(u);
+        const int low = static_cast<int>(below);
+        taps[std::size_t(i)] = {std::clamp(low, 0, w - 1), std::clamp(low + 1, 0, w - 1),
+                                u - below};
+    }
+    return taps;
+}
+
+// Enlarges the picture to w x h with linear filtering, once, so that it is drawn texel for
+// pixel: the picture filtered on every pixel of every frame of a fade costs a software
+// rasteriser more than the scene under it.
+void Enlarge(engine::Texture& tex, int w, int h) {
+    const engine::Texture small = tex;
+    tex.Resize(w, h);
+    const std::vector<Tap> across = Taps(small.width, w);
+    const std::vector<Tap> up = Taps(small.height, h);
+    // Each row of the picture widened once, then every output row mixed from two of them.
+    const std::size_t rowFloats = std::size_t(w) * 4u;
+    std::vector<float> wide(std::size_t(small.height) * rowFloats);
+    for (int y = 0; y < small.height; ++y) {
+        const std::uint8_t* row =
+            small.pixels.data() + std::size_t(y) * std::size_t(small.width) * 4u;
+        float* out = wide.data() + std::size_t(y) * rowFloats;
+        for (const Tap& t : across) {
+            const std::uint8_t* a = row + std::size_t(t.low) * 4u;
+            const std::uint8_t* b = row + std::size_t(t.high) * 4u;
+            for (int k = 0; k < 4; ++k)
+                *out++ = float(a[k]) + (float(b[k]) - float(a[k])) * t.weight;
+        }
+    }
+    for (int y = 0; y < h; ++y) {
+        const Tap& t = up[std::size_t(y)];
+        const float* lower = wide.data() + std::size_t(t.low) * rowFloats;
+        const float* upper = wide.data() + std::size_t(t.high) * rowFloats;
+        std::uint8_t* out = tex.At(0, y);
+        for (std::size_t i = 0; i < rowFloats; ++i) {
+            // Never negative, so adding a half and truncating rounds to nearest.
+            out[i] = static_cast<std::uint8_t>(lower[i] + (upper[i] - lower[i]) * t.weight + 0.5f);
+        }
+    }
+}
+
 }  // namespace
 
 engine::TextureRef LoadingPicture() {
@@ -145,8 +202,14 @@ engine::TextureRef LoadingPicture() {
         tex->name = "ui_loading_picture";
         tex->width = kWidth;
         tex->height = kHeight;
-        // Painted when first drawn: a headless run never shows it.
-        tex->painter = Paint;
+        // Painted when first drawn: a headless run never shows it. Its shapes cost much per
+        // pixel, so it is painted small and enlarged to the screen it is first shown on.
+        tex->painter = [](engine::Texture& t) {
+            Paint(t);
+            const int w = engine::Screen::width(), h = engine::Screen::height();
+            if (w > kWidth && h > kHeight && w <= kMaxShownSize && h <= kMaxShownSize)
+                Enlarge(t, w, h);
+        };
         return tex;
     }();
     return picture;

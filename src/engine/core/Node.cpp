@@ -11,7 +11,8 @@
 
 namespace engine {
 
-Node::Node(Scene* scene, std::string name) : scene_(scene), name_(std::move(name)) {}
+Node::Node(Scene* scene, std::string name)
+    : scene_(scene), name_(std::move(name)), placementStamp_(++scene->placementStamps_) {}
 
 Node::~Node() {
     // Children and components go with the node (unique_ptr order: components last, so a
@@ -196,6 +197,7 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
 
 void Node::PlacementChanged() {
     ++scene_->placementRevision_;
+    placementStamp_ = ++scene_->placementStamps_;
     InvalidateWorld();
 }
 

@@ -64,6 +64,9 @@ class Node final : public Object {
     /// node below this one is added, removed, moved or renamed.
     Node* FindCached(std::string_view path) const;
     inline Node* FindCached(const NodePath& path) const;
+    /// Changes whenever a node below this one is added, removed, moved or renamed: what was
+    /// found below it by path still holds while this stays the same.
+    std::uint32_t subtreeRevision() const { return subtreeRevision_; }
     /// First node with this name below this one, depth first, or nullptr.
     Node* FindDescendant(std::string_view name) const;
     bool IsDescendantOf(const Node* ancestor) const;
@@ -80,6 +83,9 @@ class Node final : public Object {
     void SetLocalRotation(glm::quat q) { Assign(localRotation_, glm::normalize(q)); }
     glm::vec3 localScale() const { return localScale_; }
     void SetLocalScale(glm::vec3 s) { Assign(localScale_, s); }
+    /// Changes whenever the local placement does, to a number no other node of the scene ever
+    /// has, so a value read once tells later whether this node's placement is still as it was.
+    std::uint64_t placementStamp() const { return placementStamp_; }
     /// Local Euler angles in degrees, each in [0, 360) (see engine/math/Euler.h).
     glm::vec3 localEulerAngles() const;
     void SetLocalEulerAngles(glm::vec3 degrees);
@@ -179,6 +185,7 @@ class Node final : public Object {
     };
     mutable std::uint8_t stale_ = kStaleAll;
     std::uint32_t subtreeRevision_ = 0;
+    std::uint64_t placementStamp_;
     std::int32_t steppers_ = 0;
     struct FindCache {
         std::uint32_t revision = 0;

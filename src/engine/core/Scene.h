@@ -86,6 +86,7 @@ class Scene {
 
     std::vector<std::unique_ptr<Node>> roots_;
     std::uint64_t placementRevision_ = 0;
+    std::uint64_t placementStamps_ = 0;  // the last Node::placementStamp handed out
     std::uint64_t structureRevision_ = 0;
     RoutineScheduler routines_;
     std::vector<Handle<Component>> startQueue_;

@@ -35,4 +35,18 @@ inline float FmodPositive(float x, float y) {
     return static_cast<float>(r);
 }
 
+/// FmodPositive for a clock that moves on a little at a time, bit for bit: `turns` keeps the
+/// whole periods of the last answer (start it at 0), so that most calls are a multiply and a
+/// subtract. x - turns * y is exact for any whole number of turns below 2^29 once x >= y (as in
+/// FmodPositive), so when it lands in [0, y) it is the remainder.
+inline float FmodPositiveFollowing(float x, float y, double& turns) {
+    if (x >= 0.0f && x < y) return x;
+    const double r = double(x) - turns * double(y);
+    if (r >= 0.0 && r < double(y)) return static_cast<float>(r);
+    const float m = FmodPositive(x, y);
+    if (x >= 0.0f && double(x) < double(y) * 536870912.0)
+        turns = (double(x) - double(m)) / double(y);
+    return m;
+}
+
 }  // namespace engine::math

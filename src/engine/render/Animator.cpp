@@ -12,6 +12,7 @@ namespace engine {
 void Animator::SetController(AnimatorControllerRef controller) {
     controller_ = std::move(controller);
     indexed_ = false;
+    poseMemory_.Forget();
     current_.clear();
     time_ = 0.0f;
     if (controller_) Enter(controller_->defaultState(), 0.0f);
@@ -20,11 +21,13 @@ void Animator::SetController(AnimatorControllerRef controller) {
 void Animator::SetBool(std::string_view name, bool value) {
     for (auto& [n, v] : bools_) {
         if (n == name) {
+            if (v != value) wantedKnown_ = false;
             v = value;
             return;
         }
     }
     bools_.emplace_back(std::string(name), value);
+    wantedKnown_ = false;
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -58,11 +61,25 @@ void Animator::Reindex() {
     indexedStates_ = states.size();
     indexedBools_ = bools_.size();
     indexed_ = true;
+    wantedKnown_ = false;
+    poseMemory_.Forget();  // the states may have moved
 }
 
 bool Animator::ParameterOf(std::size_t state) const {
     const int slot = parameterSlots_[state];
     return slot >= 0 && bools_[static_cast<std::size_t>(slot)].second;
+}
+
+int Animator::FindWantedState() {
+    wanted_ = -1;
+    for (std::size_t i = 0; i < parameterSlots_.size(); ++i) {
+        if (ParameterOf(i)) {
+            wanted_ = static_cast<int>(i);
+            break;
+        }
+    }
+    wantedKnown_ = true;
+    return wanted_;
 }
 
 void Animator::Play(std::string_view stateName, float normalizedTime) {
@@ -84,41 +101,39 @@ void Animator::Evaluate(float dt) {
     if (!controller_) return;
     RefreshIndices();
     const auto& states = controller_->states();
-    const State* wanted = nullptr;
-    for (std::size_t i = 0; i < states.size(); ++i) {
-        if (ParameterOf(i)) {
-            wanted = &states[i];
-            break;
-        }
-    }
-    const State* cur =
-        currentIndex_ >= 0 ? &states[static_cast<std::size_t>(currentIndex_)] : nullptr;
-    if (wanted) {
+    // Which state the parameters ask for changes only when one of them does.
+    const int wanted = WantedState();
+    int cur = currentIndex_;
+    if (wanted >= 0) {
         if (wanted != cur) {
-            Enter(wanted->name, 0.0f);
+            Enter(states[static_cast<std::size_t>(wanted)].name, 0.0f);
             cur = wanted;
         }
-    } else if (!cur ||
-               (!cur->parameter.empty() && !ParameterOf(static_cast<std::size_t>(currentIndex_)))) {
+    } else if (cur < 0 || (!states[static_cast<std::size_t>(cur)].parameter.empty() &&
+                           !ParameterOf(static_cast<std::size_t>(cur)))) {
         // The parameter that held this state went false: back to the resting state.
-        if (const auto* d = controller_->FindState(controller_->defaultState()); d && d != cur) {
-            Enter(d->name, 0.0f);
+        if (const int d = controller_->defaultIndex(); d >= 0 && d != cur) {
+            Enter(states[static_cast<std::size_t>(d)].name, 0.0f);
             cur = d;
         }
     }
-    if (!cur) return;
+    if (cur < 0) return;
+    const State* s = &states[static_cast<std::size_t>(cur)];
 
     time_ += dt * speed_;
-    if (!cur->loop && time_ >= cur->duration && !cur->next.empty()) {
-        if (const auto* n = controller_->FindState(cur->next)) {
+    if (!s->loop && time_ >= s->duration && !s->next.empty()) {
+        if (const auto* n = controller_->FindState(s->next)) {
             Enter(n->name, 0.0f);
-            cur = n;
+            s = n;
         }
     }
-    if (!cur->clip || !node()) return;
-    const float t = cur->loop ? math::FmodPositive(std::max(time_, 0.0f), cur->duration)
-                              : std::clamp(time_, 0.0f, cur->duration);
-    cur->clip(*node(), t);
+    if (!s->clip || !node()) return;
+    // A clip of held poses looks at no clock.
+    const float t =
+        s->clip.timeless() ? 0.0f
+        : s->loop ? math::FmodPositiveFollowing(std::max(time_, 0.0f), s->duration, wrapTurns_)
+                  : std::clamp(time_, 0.0f, s->duration);
+    s->clip.Pose(*node(), t, poseMemory_);
 }
 
 void Animator::LateUpdate() {

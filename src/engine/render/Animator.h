@@ -56,6 +56,9 @@ class Animator final : public Component {
     }
     void Reindex();
     bool ParameterOf(std::size_t state) const;
+    /// The first state whose parameter is true, or -1.
+    int WantedState() { return wantedKnown_ ? wanted_ : FindWantedState(); }
+    int FindWantedState();
 
     AnimatorControllerRef controller_;
     std::vector<std::pair<std::string, bool>> bools_;
@@ -67,6 +70,10 @@ class Animator final : public Component {
     std::size_t indexedStates_ = 0;
     std::size_t indexedBools_ = 0;
     bool indexed_ = false;
+    int wanted_ = -1;  // WantedState's answer, while wantedKnown_
+    bool wantedKnown_ = false;
+    ProceduralClip::PoseMemory poseMemory_;
+    double wrapTurns_ = 0.0;  // whole passes of a looping state, for the next wrap of time_
 };
 
 }  // namespace engine

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace engine {
+#include "engine/render/ProceduralClip.h"
 
-class Node;
+namespace engine {
 
 /// The states of an Animator, shared by every object built from one template. A state plays a
 /// procedural clip; which state plays is chosen by the animator's boolean parameters:
@@ -19,9 +18,9 @@ class Node;
 ///    `next` of a finished one, until a parameter selects another.
 class AnimatorController {
   public:
-    /// Poses nodes below `root` (the animator's node) for a time in seconds since the state
-    /// began (wrapped to the duration for looping states).
-    using Clip = std::function<void(Node& root, float time)>;
+    /// Poses nodes below the animator's node for a time in seconds since the state began
+    /// (wrapped to the duration for looping states).
+    using Clip = ProceduralClip;
 
     struct State {
         std::string name;
@@ -36,8 +35,10 @@ class AnimatorController {
 
     /// Adds a state; the first one added is the default unless SetDefaultState says otherwise.
     AnimatorController& AddState(State state);
-    void SetDefaultState(std::string name) { defaultState_ = std::move(name); }
+    void SetDefaultState(std::string name);
     const std::string& defaultState() const { return defaultState_; }
+    /// Index of the state FindState(defaultState()) gives, or -1.
+    int defaultIndex() const { return defaultIndex_; }
 
     const std::vector<State>& states() const { return states_; }
     /// The state with this name, or nullptr.
@@ -46,6 +47,7 @@ class AnimatorController {
   private:
     std::vector<State> states_;
     std::string defaultState_;
+    int defaultIndex_ = -1;
 };
 
 using AnimatorControllerRef = std::shared_ptr<const AnimatorController>;

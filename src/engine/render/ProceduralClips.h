@@ -13,7 +13,8 @@ namespace engine {
 /// Small generic clips for AnimatorController states. Each poses one node found by a path
 /// below the animator's node ("" is the animator's node itself); a missing node is skipped.
 /// Clips set absolute local values around a base the caller gives, so any state can return a
-/// node to its rest pose.
+/// node to its rest pose. They are plain data (see ProceduralClip), evaluated without a call
+/// through a function per key.
 namespace ProceduralClips {
 
 /// Scale grows to base * (1 + amount) and back once per period (a smooth hump).

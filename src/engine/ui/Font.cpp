@@ -28,6 +28,61 @@ std::vector<std::weak_ptr<Font>>& LoadedFonts() {
     return fonts;
 }
 
+std::uint64_t GlyphKey(std::uint32_t codepoint, int pixelSize, int rimEighths) {
+    // Code points take 21 bits, sizes up to 512 ten.
+    return std::uint64_t(codepoint) | (std::uint64_t(pixelSize) << 21) |
+           (std::uint64_t(rimEighths) << 31);
+}
+
+// Grows a w x h coverage bitmap (0..255, with at least rim + 1 empty texels round the shape)
+// by rim pixels: each texel becomes its distance to the shape, read off the nearest edge texels
+// (an edge texel's coverage says how far past its centre the edge runs), and then coverage of
+// a shape grown by rim. One pass over the edge texels, each marking the disc around it.
+void GrowCoverage(std::vector<unsigned char>& bitmap, int w, int h, float rim) {
+    const float reach = rim + 1.0f;
+    const int r = static_cast<int>(std::ceil(reach));
+    struct Offset {
+        int dx, dy;
+        float length;
+    };
+    std::vector<Offset> disc;
+    for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx) {
+            const float length = std::sqrt(float(dx * dx + dy * dy));
+            if (length <= reach) disc.push_back({dx, dy, length});
+        }
+    constexpr float kFar = 1e9f;
+    std::vector<float> distance(bitmap.size(), kFar);
+    auto at = [&](int x, int y) -> int {
+        return x < 0 || y < 0 || x >= w || y >= h
+                   ? 0
+                   : bitmap[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+    };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int c = at(x, y);
+            if (c == 0) continue;
+            const std::size_t i = std::size_t(y) * std::size_t(w) + std::size_t(x);
+            if (c == 255 && at(x - 1, y) == 255 && at(x + 1, y) == 255 && at(x, y - 1) == 255 &&
+                at(x, y + 1) == 255) {
+                distance[i] = std::min(distance[i], -1.0f);  // deep inside
+                continue;
+            }
+            const float past = float(c) / 255.0f - 0.5f;
+            for (const Offset& o : disc) {
+                const int px = x + o.dx, py = y + o.dy;
+                if (px < 0 || py < 0 || px >= w || py >= h) continue;
+                float& d = distance[std::size_t(py) * std::size_t(w) + std::size_t(px)];
+                d = std::min(d, o.length - past);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < bitmap.size(); ++i) {
+        const float cover = std::clamp(rim + 0.5f - distance[i], 0.0f, 1.0f);
+        bitmap[i] = static_cast<unsigned char>(std::lround(cover * 255.0f));
+    }
+}
+
 }  // namespace
 
 Font::Font() : impl_(std::make_unique<Impl>()) {}
@@ -158,9 +213,33 @@ bool Font::Pack(int w, int h, int& x, int& y) {
     }
 }
 
+bool Font::Store(Glyph& g, const unsigned char* bitmap) {
+    int ax = 0, ay = 0;
+    if (!Pack(g.width, g.height, ax, ay)) {
+        full_ = true;
+        Debug::Log("Font: glyph atlas full; it is rebuilt next frame");
+        return false;
+    }
+    g.atlasX = ax;
+    g.atlasY = ay;
+    // The bitmap runs top to bottom, the texture bottom to top.
+    for (int row = 0; row < g.height; ++row) {
+        std::uint8_t* dst = atlas_->At(ax, ay + g.height - 1 - row);
+        const unsigned char* src = bitmap + std::size_t(row) * std::size_t(g.width);
+        for (int col = 0; col < g.width; ++col) {
+            dst[col * 4 + 0] = 255;
+            dst[col * 4 + 1] = 255;
+            dst[col * 4 + 2] = 255;
+            dst[col * 4 + 3] = src[col];
+        }
+    }
+    ++atlas_->version;
+    return true;
+}
+
 const Font::Glyph* Font::GetGlyph(std::uint32_t codepoint, int pixelSize) {
     pixelSize = std::clamp(pixelSize, 1, Font::kMaxPixelSize);
-    const std::uint64_t key = (std::uint64_t(codepoint) << 16) | std::uint64_t(pixelSize);
+    const std::uint64_t key = GlyphKey(codepoint, pixelSize, 0);
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
     if (full_) return nullptr;
 
@@ -177,29 +256,43 @@ const Font::Glyph* Font::GetGlyph(std::uint32_t codepoint, int pixelSize) {
     g.advance = float(advance) * scale;
 
     if (g.width > 0 && g.height > 0) {
-        int ax = 0, ay = 0;
-        if (!Pack(g.width, g.height, ax, ay)) {
-            full_ = true;
-            Debug::Log("Font: glyph atlas full; it is rebuilt next frame");
-            return nullptr;
-        }
-        g.atlasX = ax;
-        g.atlasY = ay;
         std::vector<unsigned char> bitmap(std::size_t(g.width) * std::size_t(g.height));
         stbtt_MakeCodepointBitmap(&impl_->info, bitmap.data(), g.width, g.height, g.width, scale,
                                   scale, int(codepoint));
-        // The bitmap runs top to bottom, the texture bottom to top.
-        for (int row = 0; row < g.height; ++row) {
-            std::uint8_t* dst = atlas_->At(ax, ay + g.height - 1 - row);
-            const unsigned char* src = bitmap.data() + std::size_t(row) * std::size_t(g.width);
-            for (int col = 0; col < g.width; ++col) {
-                dst[col * 4 + 0] = 255;
-                dst[col * 4 + 1] = 255;
-                dst[col * 4 + 2] = 255;
-                dst[col * 4 + 3] = src[col];
-            }
-        }
-        ++atlas_->version;
+        if (!Store(g, bitmap.data())) return nullptr;
+    }
+    return &glyphs_.emplace(key, g).first->second;
+}
+
+const Font::Glyph* Font::GetRimGlyph(std::uint32_t codepoint, int pixelSize, float rimPixels) {
+    pixelSize = std::clamp(pixelSize, 1, Font::kMaxPixelSize);
+    // Eighths of a pixel: rims that differ less look the same and share their texels.
+    const int eighths =
+        static_cast<int>(std::lround(std::clamp(rimPixels, 0.0f, kMaxRimPixels) * 8.0f));
+    if (eighths == 0) return GetGlyph(codepoint, pixelSize);
+    const std::uint64_t key = GlyphKey(codepoint, pixelSize, eighths);
+    if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
+    const Glyph* plain = GetGlyph(codepoint, pixelSize);
+    if (!plain) return nullptr;
+    if (full_) return nullptr;
+
+    Glyph g = *plain;
+    if (plain->width > 0 && plain->height > 0) {
+        const float rim = float(eighths) / 8.0f;
+        const int pad = static_cast<int>(std::ceil(rim)) + 1;
+        g.width = plain->width + 2 * pad;
+        g.height = plain->height + 2 * pad;
+        g.left = plain->left - pad;
+        g.bottom = plain->bottom - pad;
+        // The glyph's coverage again, in the middle of a frame of empty texels.
+        std::vector<unsigned char> bitmap(std::size_t(g.width) * std::size_t(g.height), 0);
+        const float scale = stbtt_ScaleForMappingEmToPixels(&impl_->info, float(pixelSize));
+        stbtt_MakeCodepointBitmap(
+            &impl_->info,
+            bitmap.data() + std::size_t(pad) * std::size_t(g.width) + std::size_t(pad),
+            plain->width, plain->height, g.width, scale, scale, int(codepoint));
+        GrowCoverage(bitmap, g.width, g.height, rim);
+        if (!Store(g, bitmap.data())) return nullptr;
     }
     return &glyphs_.emplace(key, g).first->second;
 }

@@ -45,6 +45,10 @@ class Font {
     /// The glyph, rasterised into the atlas on first use; nullptr when the atlas is full (it is
     /// emptied at the next BeginFrame and refilled with what is shown then).
     const Glyph* GetGlyph(std::uint32_t codepoint, int pixelSize);
+    /// The glyph's rim: its shape grown by rimPixels all round (round corners, soft edge),
+    /// baked once into the atlas, so a rimmed label costs one layer more than a plain one.
+    /// Placed like a glyph; nullptr when the atlas is full, as GetGlyph.
+    const Glyph* GetRimGlyph(std::uint32_t codepoint, int pixelSize, float rimPixels);
     float Kerning(std::uint32_t left, std::uint32_t right, int pixelSize) const;
     const TextureRef& atlas() const { return atlas_; }
     /// Start of a drawn frame: empties an atlas that ran full during the last one.
@@ -55,11 +59,15 @@ class Font {
     static constexpr int kMaxAtlasSize = 2048;
     /// Larger sizes are rasterised at this one.
     static constexpr int kMaxPixelSize = 512;
+    /// Wider rims are drawn this wide.
+    static constexpr float kMaxRimPixels = 64.0f;
 
   private:
     struct Impl;
     Font();
     bool Pack(int w, int h, int& x, int& y);
+    /// Places a w x h bitmap (rows top to bottom, coverage 0..255) in the atlas as g's texels.
+    bool Store(Glyph& g, const unsigned char* bitmap);
     void Grow();
     void ResetAtlas();
 

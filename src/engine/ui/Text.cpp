@@ -133,8 +133,11 @@ void Text::PrepareDraw() {
     const float k = PixelScale();
     if (k <= 0.0f) return;
     const int px = PixelSize(k);
-    for (std::uint32_t cp : DecodeUtf8(text_))
+    const float rimPixels = outlineWidth_ * k / Magnification(k);
+    for (std::uint32_t cp : DecodeUtf8(text_)) {
         font_->GetGlyph(cp, px);
+        if (outlineWidth_ > 0.0f) font_->GetRimGlyph(cp, px, rimPixels);
+    }
 }
 
 void Text::AppendQuads(UiDrawList& list, float groupAlpha) {
@@ -178,49 +181,46 @@ void Text::AppendQuads(UiDrawList& list, float groupAlpha) {
 
     const TextureRef& atlas = font_->atlas();
     const glm::vec2 texel(1.0f / float(atlas->width), 1.0f / float(atlas->height));
-    // Glyph rectangles first, so an outline can go down under all of them before the fill.
-    struct GlyphQuad {
-        glm::vec2 min, max, uv0, uv1;
+    // Where each glyph's pen stands, so a rim can go down under all of them before the fill.
+    struct Placed {
+        std::uint32_t codepoint;
+        glm::vec2 pen;  // on whole pixels where the text is crisp
     };
-    std::vector<GlyphQuad> glyphs;
+    std::vector<Placed> placed;
+    placed.reserve(cps.size());
     for (const Line& line : lines) {
         float pen = rmin.x;
         if (col == 1) pen = (rmin.x + rmax.x) * 0.5f - line.width * 0.5f;
         if (col == 2) pen = rmax.x - line.width;
         const float y = snap(baseline, origin.y);
         for (std::size_t i = line.begin; i < line.end; ++i) {
-            const Font::Glyph* g = font_->GetGlyph(cps[i], px);
-            if (!g) continue;
-            if (g->width > 0 && g->height > 0) {
-                // Each glyph on whole pixels; the pen itself keeps its fractions for spacing.
-                const glm::vec2 gmin(snap(pen, origin.x) + float(g->left), y + float(g->bottom));
-                const glm::vec2 gmax = gmin + glm::vec2(float(g->width), float(g->height));
-                const glm::vec2 uv0 = glm::vec2(float(g->atlasX), float(g->atlasY)) * texel;
-                const glm::vec2 uv1 =
-                    glm::vec2(float(g->atlasX + g->width), float(g->atlasY + g->height)) * texel;
-                glyphs.push_back(
-                    {gmin * unitsPerLayoutPixel, gmax * unitsPerLayoutPixel, uv0, uv1});
-            }
+            // Each glyph on whole pixels; the pen itself keeps its fractions for spacing.
+            placed.push_back({cps[i], {snap(pen, origin.x), y}});
             pen += Advance(cps, i, px);
         }
         baseline -= lineStep;
     }
+    auto append = [&](const Font::Glyph* g, glm::vec2 pen, glm::vec4 tint) {
+        if (!g || g->width <= 0 || g->height <= 0) return;
+        const glm::vec2 gmin = pen + glm::vec2(float(g->left), float(g->bottom));
+        const glm::vec2 gmax = gmin + glm::vec2(float(g->width), float(g->height));
+        const glm::vec2 uv0 = glm::vec2(float(g->atlasX), float(g->atlasY)) * texel;
+        const glm::vec2 uv1 =
+            glm::vec2(float(g->atlasX + g->width), float(g->atlasY + g->height)) * texel;
+        AppendQuad(list, toWorld, gmin * unitsPerLayoutPixel, gmax * unitsPerLayoutPixel, uv0, uv1,
+                   tint, atlas);
+    };
     if (outlineWidth_ > 0.0f) {
         glm::vec4 rim = outlineColor_;
         rim.w *= color.w;
-        // Copies of the glyphs around a circle make the rim. Eight are enough for a thin rim;
-        // a wide one needs sixteen, or its corners show as the points of an octagon.
-        const float w = outlineWidth_;
-        const int copies = w > 6.0f ? 16 : 8;
-        for (int i = 0; i < copies; ++i) {
-            const float a = 6.2831853f * float(i) / float(copies);
-            const glm::vec2 o{w * std::cos(a), w * std::sin(a)};
-            for (const GlyphQuad& g : glyphs)
-                AppendQuad(list, toWorld, g.min + o, g.max + o, g.uv0, g.uv1, rim, atlas);
-        }
+        // One baked rim per glyph: it fades as one layer, where copies of the glyph stacked
+        // round it would darken wherever they overlap.
+        const float rimPixels = outlineWidth_ / unitsPerLayoutPixel;
+        for (const Placed& p : placed)
+            append(font_->GetRimGlyph(p.codepoint, px, rimPixels), p.pen, rim);
     }
-    for (const GlyphQuad& g : glyphs)
-        AppendQuad(list, toWorld, g.min, g.max, g.uv0, g.uv1, color, atlas);
+    for (const Placed& p : placed)
+        append(font_->GetGlyph(p.codepoint, px), p.pen, color);
 }
 
 }  // namespace engine

@@ -1,7 +1,11 @@
+#include <cstring>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Scene.h"
+#include "engine/math/Rounding.h"
 #include "engine/render/Animator.h"
 #include "engine/render/ProceduralClips.h"
 
@@ -125,6 +129,114 @@ TEST(ProceduralClips, PoseAroundTheirBase) {
     EXPECT_NEAR(f.x, 1.0f, 1e-5f);  // +90 about y takes +z to +x
 
     ProceduralClips::Hold("Missing", {}, {}, {})(*root, 0.0f);  // a missing node is skipped
+}
+
+// A figure posed by a combined clip through an animator reads, bit for bit, as one posed by
+// each part in turn: every frame, whatever was done to its nodes in between.
+TEST(ProceduralClips, ACombinedClipPosesAsItsPartsInTurn) {
+    namespace clips = ProceduralClips;
+    const glm::quat tilt = glm::angleAxis(0.3f, glm::normalize(glm::vec3(1, 2, 0)));
+    enum class Variant { plain, customInTheMiddle, aliasedPath };
+    for (const Variant variant :
+         {Variant::plain, Variant::customInTheMiddle, Variant::aliasedPath}) {
+        SCOPED_TRACE(static_cast<int>(variant));
+        std::vector<glm::quat> seenByCustom;
+        std::vector<AnimatorController::Clip> parts = {
+            clips::Hold("", glm::vec3(0), tilt, glm::vec3(1)),
+            clips::Hold("Head", {0, 0.9f, 0}, glm::quat(1, 0, 0, 0), glm::vec3(1)),
+            clips::Hold("Arm", {0.1f, 0.6f, 0}, tilt, glm::vec3(1)),
+            clips::Hold("Leg", {0.1f, 0.3f, 0}, glm::quat(2, 0, 0, 0), glm::vec3(1)),
+            clips::Hold("Missing", glm::vec3(1), tilt, glm::vec3(2)),
+            clips::Bob("", glm::vec3(0), 0.05f, 0.4f),
+            clips::Swing("Arm", tilt, {1, 0, 0}, 34.0f, 0.4f, 0.5f),
+            clips::Spin("Leg", glm::quat(1, 0, 0, 0), {0, 1, 0}, 90.0f),
+            clips::PulseScale("Arm", glm::vec3(1), 0.0f, 1.0f),
+            clips::PulseScale("", glm::vec3(1), 0.2f, 0.3f),
+        };
+        if (variant == Variant::customInTheMiddle) {
+            // Sees the leg as held; the spin after it must not hide that hold.
+            parts.insert(parts.begin() + 7, [&](Node& root, float) {
+                seenByCustom.push_back(root.Find("Leg")->localRotation());
+            });
+        }
+        if (variant == Variant::aliasedPath)
+            parts.insert(parts.begin() + 3, clips::Hold("Arm/", glm::vec3(2), tilt, glm::vec3(3)));
+        Scene scene;
+        Node* combined = scene.CreateNode("Combined");
+        Node* byParts = scene.CreateNode("ByParts");
+        for (Node* figure : {combined, byParts}) {
+            for (const char* name : {"Head", "Arm", "Leg"})
+                scene.CreateNode(name, figure);
+        }
+        auto controller = std::make_shared<AnimatorController>();
+        controller->AddState({"Walk", clips::Combine(parts), true, 0.4f, "", ""});
+        Animator* anim = combined->AddComponent<Animator>();
+        anim->SetController(controller);
+
+        float time = 0.0f;
+        for (int frame = 0; frame < 60; ++frame) {
+            // Something else moves the figure between frames, or gives it a new leg.
+            for (Node* figure : {combined, byParts}) {
+                if (frame % 7 == 3) {
+                    figure->Find("Leg")->SetLocalScale(glm::vec3(3.0f));
+                    figure->Find("Arm")->SetLocalPosition(glm::vec3(float(frame)));
+                    figure->Find("Head")->SetLocalRotation(tilt);
+                    figure->SetLocalRotation(glm::quat(1, 0, 0, 0));
+                }
+                if (frame == 30) {
+                    figure->Find("Leg")->SetName("OldLeg");
+                    scene.CreateNode("Leg", figure)->SetLocalScale(glm::vec3(5.0f));
+                }
+            }
+            scene.RunFrame(kDt);
+            time += kDt;
+            const float t = math::FmodPositive(time, 0.4f);
+            for (const auto& part : parts)
+                part(*byParts, t);
+            for (const char* path : {"", "Head", "Arm", "Leg", "OldLeg"}) {
+                const Node* a = combined->Find(path);
+                const Node* b = byParts->Find(path);
+                ASSERT_EQ(a == nullptr, b == nullptr);
+                if (!a) continue;
+                const glm::vec3 pa = a->localPosition(), pb = b->localPosition();
+                const glm::quat qa = a->localRotation(), qb = b->localRotation();
+                const glm::vec3 sa = a->localScale(), sb = b->localScale();
+                EXPECT_EQ(std::memcmp(&pa, &pb, sizeof pa), 0) << "frame " << frame << " " << path;
+                EXPECT_EQ(std::memcmp(&qa, &qb, sizeof qa), 0) << "frame " << frame << " " << path;
+                EXPECT_EQ(std::memcmp(&sa, &sb, sizeof sa), 0) << "frame " << frame << " " << path;
+            }
+        }
+        if (variant == Variant::customInTheMiddle) {
+            ASSERT_EQ(seenByCustom.size(), 120u);
+            for (std::size_t i = 0; i < seenByCustom.size(); i += 2)
+                EXPECT_EQ(std::memcmp(&seenByCustom[i], &seenByCustom[i + 1], sizeof(glm::quat)),
+                          0);
+        }
+    }
+}
+
+// Two states hold the same node at different places: each switch puts it where the new
+// state holds it, although the node itself did not move in between.
+TEST(ProceduralClips, SwitchingStatesReappliesTheirHolds) {
+    Scene scene;
+    Node* figure = scene.CreateNode("Figure");
+    Node* arm = scene.CreateNode("Arm", figure);
+    auto controller = std::make_shared<AnimatorController>();
+    controller->AddState({"Low",
+                          ProceduralClips::Hold("Arm", glm::vec3(1), {1, 0, 0, 0}, glm::vec3(1)),
+                          true, 1.0f, "Low", ""});
+    controller->AddState({"High",
+                          ProceduralClips::Hold("Arm", glm::vec3(2), {1, 0, 0, 0}, glm::vec3(1)),
+                          true, 1.0f, "High", ""});
+    Animator* anim = figure->AddComponent<Animator>();
+    anim->SetController(controller);
+    for (int frame = 0; frame < 20; ++frame) {
+        const bool high = (frame / 5) % 2 == 1;
+        anim->SetBool("High", high);
+        anim->SetBool("Low", !high);
+        scene.RunFrame(kDt);
+        EXPECT_EQ(arm->localPosition().x, high ? 2.0f : 1.0f) << "frame " << frame;
+    }
 }
 
 }  // namespace

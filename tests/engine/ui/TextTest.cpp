@@ -113,6 +113,54 @@ TEST(Text, AlignmentWrappingAndLinesPlaceGlyphsInTheRectangle) {
     EXPECT_NEAR(huge, 10.0f * t->preferredWidth(), 0.02f * huge);
 }
 
+TEST(Text, ARimGrowsEachGlyphByItsWidthAllRoundAndFadesAsOneLayer) {
+    std::shared_ptr<Font> font = Font::Default();
+    ASSERT_TRUE(font);
+    // Coverage summed along one row or column of a glyph's texels, in pixels.
+    auto run = [&](const Font::Glyph& g, bool row) {
+        Texture& a = *font->atlas();
+        float sum = 0.0f;
+        const int n = row ? g.width : g.height;
+        for (int i = 0; i < n; ++i) {
+            const int x = g.atlasX + (row ? i : g.width / 2);
+            const int y = g.atlasY + (row ? g.height / 2 : i);
+            sum += float(a.At(x, y)[3]) / 255.0f;
+        }
+        return sum;
+    };
+    // Across its middle an I has two edges, an O four (the rim also grows into the hole).
+    for (const auto& [cp, edges] : {std::pair{std::uint32_t('I'), 2}, {std::uint32_t('O'), 4}}) {
+        for (float rim : {1.5f, 6.0f}) {
+            SCOPED_TRACE(testing::Message() << char(cp) << " rim " << rim);
+            const Font::Glyph plain = *font->GetGlyph(cp, 80);
+            const Font::Glyph* grown = font->GetRimGlyph(cp, 80, rim);
+            ASSERT_TRUE(grown);
+            EXPECT_EQ(font->GetRimGlyph(cp, 80, rim), grown);  // baked once
+            // Standing where the glyph stands, framed by room for the rim.
+            const int pad = grown->left - plain.left;
+            EXPECT_LE(pad, -rim);
+            EXPECT_EQ(grown->bottom - plain.bottom, pad);
+            EXPECT_EQ(grown->width, plain.width - 2 * pad);
+            // Straight across the middle, each edge has moved out by the rim.
+            EXPECT_NEAR(run(*grown, true), run(plain, true) + float(edges) * rim, 0.3f);
+            EXPECT_NEAR(run(*grown, false), run(plain, false) + float(edges) * rim, 0.3f);
+        }
+    }
+
+    UiTestScene ui(1080, 1920);
+    Text* t = Label(ui, "OK", TextAnchor::MiddleCenter);
+    t->SetOutline({0.1f, 0.1f, 0.2f, 1.0f}, 6.0f);
+    t->SetColor({1, 1, 1, 0.25f});
+    UiDrawList list;
+    BuildUiDrawList(ui.scene, list);
+    // Both rims first, each once and as faded as the glyphs, then both glyphs.
+    ASSERT_EQ(list.quads.size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(list.quads[i].color.w, 0.25f);
+    EXPECT_EQ(list.quads[0].color.x, 0.1f);
+    EXPECT_EQ(list.quads[3].color.x, 1.0f);
+}
+
 TEST(Text, DecodesUtf8AndReplacesBrokenBytes) {
     EXPECT_EQ(DecodeUtf8("a\xC3\x97"
                          "b"),
