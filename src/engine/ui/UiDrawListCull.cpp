@@ -197,8 +197,17 @@ void CullUiDrawList(UiDrawList& list) {
                         std::make_move_iterator(list.quads.end()));
             break;
         }
+        // Most quads lie under no later cover: one box test each, no copies.
+        const Box bounds = Bounds(list.quads[i]);
+        auto c = firstLater;
+        while (c != covers.end() && !Overlap(bounds, c->box))
+            ++c;
+        if (c == covers.end()) {
+            kept.push_back(std::move(list.quads[i]));
+            continue;
+        }
         work.assign(1, std::move(list.quads[i]));
-        for (auto c = firstLater; c != covers.end() && !work.empty(); ++c) {
+        for (; c != covers.end() && !work.empty(); ++c) {
             next.clear();
             for (const UiQuad& p : work)
                 CutAway(p, c->box, work.size() + next.size(), next);
