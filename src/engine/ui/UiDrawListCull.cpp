@@ -117,6 +117,113 @@ bool ClearOfRoundingTies(const glm::vec4& c) {
     return true;
 }
 
+struct Band {
+    Box box;   // the opaque pixels, drawn plain
+    Box rest;  // whole pixels holding the rest of the quad
+    glm::vec4 color;
+};
+
+// Along one axis of an upright quad: the texel coordinate (less half a texel) at a pixel edge.
+struct AxisMap {
+    float p0, p1, uv0, uv1;
+    int size;
+    float At(float p) const {
+        return (uv0 + (p - p0) / (p1 - p0) * (uv1 - uv0)) * float(size) - 0.5f;
+    }
+    // The pixel edge where the texel coordinate reaches t.
+    float Where(float t) const {
+        return p0 + ((t + 0.5f) / float(size) - uv0) / (uv1 - uv0) * (p1 - p0);
+    }
+};
+
+bool Whole(float v) {
+    return v == std::floor(v);
+}
+
+// The widest run of whole pixel rows (or columns) along one side of an opaque textured quad
+// whose sampled texels are all one opaque colour of 0/255 channels: the inside of a sliced
+// panel's edge. Those pixels can be drawn plain and the rest of the quad clipped to its
+// remaining pixels, every pixel coming out as before.
+std::optional<Band> OpaqueBand(const UiQuad& q) {
+    const std::optional<Box> box = UprightBox(q);
+    if (!box || !q.texture || q.color.w < 1.0f) return std::nullopt;
+    Texture& t = *q.texture;
+    if (t.width <= 0 || t.height <= 0 || t.repeat || !(q.uvMin.x < q.uvMax.x) ||
+        !(q.uvMin.y < q.uvMax.y) || box->area() < 2.0f * kLeastCutArea)
+        return std::nullopt;
+    t.Realize();
+    if (t.pixels.size() < std::size_t(t.width) * std::size_t(t.height) * 4u) return std::nullopt;
+    const auto at = [&t](int x, int y) {
+        return t.pixels.data() + (std::size_t(y) * std::size_t(t.width) + std::size_t(x)) * 4u;
+    };
+    std::optional<Band> best;
+    for (int axis = 0; axis < 2; ++axis) {
+        const bool rows = axis == 1;  // a band of rows along the bottom or top side
+        const AxisMap along = rows ? AxisMap{box->y0, box->y1, q.uvMin.y, q.uvMax.y, t.height}
+                                   : AxisMap{box->x0, box->x1, q.uvMin.x, q.uvMax.x, t.width};
+        int c0 = 0, c1 = 0;  // texels read across the band
+        if (rows ? !TexelRange(q.uvMin.x, q.uvMax.x, t.width, false, c0, c1)
+                 : !TexelRange(q.uvMin.y, q.uvMax.y, t.height, false, c0, c1))
+            continue;
+        if (long(c1 - c0 + 1) * long(along.size) > 4 * kMostTexelsScanned) continue;
+        const auto texel = [&](int line, int across) {
+            return rows ? at(across, line) : at(line, across);
+        };
+        const auto uniform = [&](int line, const std::uint8_t* first) {
+            for (int k = c0; k <= c1; ++k) {
+                if (std::memcmp(texel(line, k), first, 4) != 0) return false;
+            }
+            return true;
+        };
+        for (int side = 0; side < 2; ++side) {
+            const bool low = side == 0;  // starting at the bottom or left edge
+            const float edge = low ? along.p0 : along.p1;
+            if (!Whole(edge)) continue;
+            const int start = std::clamp(
+                low ? int(std::floor(along.At(edge))) : int(std::floor(along.At(edge))) + 1, 0,
+                along.size - 1);
+            const std::uint8_t* first = texel(start, c0);
+            if (first[3] != 255 || (first[0] != 0 && first[0] != 255) ||
+                (first[1] != 0 && first[1] != 255) || (first[2] != 0 && first[2] != 255))
+                continue;
+            if (!uniform(start, first)) continue;
+            int end = start;  // the last uniform line, walking inwards
+            const int step = low ? 1 : -1;
+            while (end >= 0 && end < along.size && uniform(end, first))
+                end += step;
+            end -= step;
+            if (end == start) continue;
+            // Pixel lines whose sampled texels all lie in start..end.
+            float inner = low ? std::floor(along.Where(float(end)) - 1e-3f)
+                              : std::ceil(along.Where(float(end)) + 1e-3f);
+            inner = std::clamp(inner, along.p0, along.p1);
+            const float from = low ? edge : inner, to = low ? inner : edge;
+            if (to - from < 2.0f) continue;
+            // Checked again through the same rounding the drawing uses.
+            int lo = 0, hi = 0;
+            TexelRange(
+                (from - along.p0) / (along.p1 - along.p0) * (along.uv1 - along.uv0) + along.uv0,
+                (to - along.p0) / (along.p1 - along.p0) * (along.uv1 - along.uv0) + along.uv0,
+                along.size, false, lo, hi);
+            if (std::min(lo, hi) < std::min(start, end) || std::max(lo, hi) > std::max(start, end))
+                continue;
+            const glm::vec4 color = q.color * glm::vec4(first[0], first[1], first[2], 255) / 255.0f;
+            if (!ClearOfRoundingTies(color)) continue;
+            Band b;
+            b.color = color;
+            const float a0 = std::floor(rows ? box->x0 : box->y0),
+                        a1 = std::ceil(rows ? box->x1 : box->y1);
+            const float restFrom = low ? inner : std::floor(along.p0),
+                        restTo = low ? std::ceil(along.p1) : inner;
+            b.box = rows ? Box{box->x0, from, box->x1, to} : Box{from, box->y0, to, box->y1};
+            b.rest = rows ? Box{a0, restFrom, a1, restTo} : Box{restFrom, a0, restTo, a1};
+            if (!best || b.box.area() > best->box.area()) best = b;
+        }
+    }
+    if (!best || best->box.area() < kLeastCutArea) return std::nullopt;
+    return best;
+}
+
 bool Overlap(const Box& a, const Box& b) {
     return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
@@ -177,6 +284,20 @@ void CullUiDrawList(UiDrawList& list) {
                 q.texture.reset();
                 q.uvMin = glm::vec2(0.0f);
                 q.uvMax = glm::vec2(1.0f);
+            }
+        }
+        if (q.texture && q.clip.z <= q.clip.x) {
+            if (const std::optional<Band> band = OpaqueBand(q)) {
+                q.clip = {band->rest.x0, band->rest.y0, band->rest.x1, band->rest.y1};
+                UiQuad plain = WithBox(q, band->box.x0, band->box.y0, band->box.x1, band->box.y1);
+                plain.texture.reset();
+                plain.color = band->color;
+                plain.uvMin = glm::vec2(0.0f);
+                plain.uvMax = glm::vec2(1.0f);
+                plain.clip = glm::vec4(0.0f);
+                // Drawn right after the quad it came from, so nothing between sees the gap.
+                list.quads.insert(list.quads.begin() + long(i) + 1, std::move(plain));
+                continue;
             }
         }
         if (q.texture || q.color.w < 1.0f) continue;

@@ -202,3 +202,52 @@ TEST(UiDrawListCull, AStretchedOneColourPartOfAPictureBecomesPlain) {
         EXPECT_NE(list.quads[0].texture, nullptr) << c.what;
     }
 }
+
+// A sliced panel's edge, stretched along its length: the rows inside the panel's body are all
+// opaque white, so they are drawn plain and the picture keeps to the rows of its soft rim.
+TEST(UiDrawListCull, TheOpaqueInsideOfAStretchedEdgeIsDrawnPlainAndTheRestClipped) {
+    // 4 x 16 texels: rows 0-5 a fading rim, rows 6-15 the body.
+    const auto edge = [](std::uint8_t bodyGreen) {
+        auto t = std::make_shared<Texture>();
+        t->Resize(4, 16);
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                std::uint8_t* p = t->At(x, y);
+                p[0] = p[2] = 255;
+                p[1] = y < 6 ? 255 : bodyGreen;
+                p[3] = y < 6 ? std::uint8_t(40 * y) : 255;
+            }
+        }
+        return t;
+    };
+    const glm::vec4 tint{1.0f, 0.98f, 0.94f, 1.0f};
+    {
+        UiDrawList list;
+        list.quads = {Quad(100, 200, 400, 208, tint, edge(255))};
+        CullUiDrawList(list);
+        ASSERT_EQ(list.quads.size(), 2u);
+        // Rows from 203.25 on read only body texels: whole rows 204-207 go plain.
+        EXPECT_EQ(list.quads[0].clip, glm::vec4(100, 200, 400, 204));
+        EXPECT_NE(list.quads[0].texture, nullptr);
+        EXPECT_EQ(list.quads[1].texture, nullptr);
+        EXPECT_EQ(list.quads[1].color, tint);
+        EXPECT_EQ(list.quads[1].corners[0], glm::vec2(100, 204));
+        EXPECT_EQ(list.quads[1].corners[2], glm::vec2(400, 208));
+    }
+    struct Case {
+        const char* what;
+        UiQuad quad;
+    } whole[] = {
+        {"translucent tint", Quad(100, 200, 400, 208, {1, 1, 1, 0.9f}, edge(255))},
+        {"body neither 0 nor 255", Quad(100, 200, 400, 208, tint, edge(200))},
+        {"side edge off the pixel grid", Quad(100, 200, 400, 208.5f, tint, edge(255))},
+        {"too short to pay", Quad(100, 200, 200, 208, tint, edge(255))},
+    };
+    for (const Case& c : whole) {
+        UiDrawList list;
+        list.quads = {c.quad};
+        CullUiDrawList(list);
+        ASSERT_EQ(list.quads.size(), 1u) << c.what;
+        EXPECT_EQ(list.quads[0].clip, glm::vec4(0.0f)) << c.what;
+    }
+}

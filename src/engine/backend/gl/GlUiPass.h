@@ -34,6 +34,8 @@ class GlUiPass {
         GLuint texture;
         Fill fill;
         bool blend;
+        glm::ivec4 scissor;  // x, y, width, height; width 0 for none
+        bool operator==(const Run&) const = default;
     };
     static Fill FillOf(const UiQuad& q, bool unscaled);
 

@@ -411,6 +411,17 @@ TEST_F(SdlBackendTest, OverlayQuadsHiddenUnderOpaqueOnesAreLeftOutWithoutChangin
             p[3] = rim == 0 ? 90 : 255;
         }
     }
+    // 64 x 64: white inside, a rim fading out over its outer 8 texels.
+    auto softPanel = std::make_shared<Texture>();
+    softPanel->Resize(64, 64);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const int rim = std::min({x, y, 63 - x, 63 - y});
+            std::uint8_t* p = softPanel->At(x, y);
+            p[0] = p[1] = p[2] = 255;
+            p[3] = rim < 8 ? std::uint8_t(rim * 30) : 255;
+        }
+    }
     const auto quad = [](float x0, float y0, float x1, float y1, glm::vec4 color,
                          TextureRef t = nullptr, glm::vec2 uv0 = {0, 0}, glm::vec2 uv1 = {1, 1}) {
         UiQuad q;
@@ -440,6 +451,17 @@ TEST_F(SdlBackendTest, OverlayQuadsHiddenUnderOpaqueOnesAreLeftOutWithoutChangin
                                           {us[i + 1], us[j + 1]}));
             }
         }
+        // A second panel on whole pixels, its 24-texel corners shown at half size: the opaque
+        // inside of each edge is drawn plain and the edge clipped to its rim.
+        const float bx[4] = {300, 312, 500, 512}, by[4] = {40, 52, 200, 212};
+        const float bu[4] = {0.0f, 24.0f / 64.0f, 40.0f / 64.0f, 1.0f};
+        for (int j = 0; j < 3; ++j) {
+            for (int i = 0; i < 3; ++i) {
+                list.quads.push_back(quad(bx[i], by[j], bx[i + 1], by[j + 1],
+                                          {1.0f, 0.98f, 0.94f, 1.0f}, softPanel, {bu[i], bu[j]},
+                                          {bu[i + 1], bu[j + 1]}));
+            }
+        }
         // On the panel: plain cells, one in a colour halfway between two 8-bit steps, a
         // stretched white part tinted so, and translucent shapes over them.
         list.quads.push_back(quad(130.5f, 466, 185.5f, 514, {1.0f, 0.3f, 0.2f, 1.0f}));
@@ -455,6 +477,9 @@ TEST_F(SdlBackendTest, OverlayQuadsHiddenUnderOpaqueOnesAreLeftOutWithoutChangin
         const std::size_t listed = list.quads.size();
         CullUiDrawList(list);
         ASSERT_NE(list.quads.size(), listed) << "the list must give the cull something to do";
+        EXPECT_TRUE(std::any_of(list.quads.begin(), list.quads.end(), [](const UiQuad& q) {
+            return q.clip.z > q.clip.x;
+        })) << "an edge must be clipped to its rim";
     }
     std::vector<std::vector<std::uint8_t>> shots;
     for (bool cull : {false, true}) {
