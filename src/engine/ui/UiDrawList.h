@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +24,17 @@ struct UiQuad {
     /// x1 > x0: the rest of it is drawn by a later plain quad of the very same pixels.
     glm::vec4 clip{0.0f};
 };
+
+/// Drivers turn a colour into 8-bit channels differently on the plain and the textured paths
+/// where a channel falls halfway between two steps (0.3 is 76.5 of 255); away from there both
+/// round to the same step, so a textured quad may be drawn plain in such a colour only.
+inline bool ClearOfRoundingTies(const glm::vec4& c) {
+    for (int k = 0; k < 3; ++k) {
+        const float x = std::clamp(c[k], 0.0f, 1.0f) * 255.0f;
+        if (std::abs(x - std::floor(x) - 0.5f) < 0.1f) return false;
+    }
+    return true;
+}
 
 /// Everything the overlay draws this frame, back to front. The UI module fills it; a backend
 /// only has to draw quads in order with alpha blending.

@@ -106,17 +106,6 @@ std::optional<glm::vec4> SolidTexels(const UiQuad& q) {
     return glm::vec4(first[0], first[1], first[2], first[3]) / 255.0f;
 }
 
-// Drivers turn a colour into 8-bit channels differently on the plain and the textured paths
-// where a channel falls halfway between two steps (0.3 is 76.5 of 255); away from there both
-// round to the same step.
-bool ClearOfRoundingTies(const glm::vec4& c) {
-    for (int k = 0; k < 3; ++k) {
-        const float x = std::clamp(c[k], 0.0f, 1.0f) * 255.0f;
-        if (std::abs(x - std::floor(x) - 0.5f) < 0.1f) return false;
-    }
-    return true;
-}
-
 struct Band {
     Box box;   // the opaque pixels, drawn plain
     Box rest;  // whole pixels holding the rest of the quad

@@ -1,5 +1,8 @@
 #include "engine/backend/gl/GlTextureCache.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/Debug.h"
 #include "engine/core/FrameTimings.h"
 
@@ -13,6 +16,11 @@ void GlTextureCache::Release() {
     for (auto& [key, e] : entries_)
         glDeleteTextures(1, &e.id);
     entries_.clear();
+    for (auto& copies : between_) {
+        for (auto& [key, e] : copies)
+            glDeleteTextures(1, &e.id);
+        copies.clear();
+    }
     if (white_ != 0) glDeleteTextures(1, &white_);
     white_ = 0;
 }
@@ -81,15 +89,85 @@ GLuint GlTextureCache::Get(const TextureRef& tex) {
     return e.id;
 }
 
-void GlTextureCache::Collect() {
-    for (auto it = entries_.begin(); it != entries_.end();) {
+void GlTextureCache::CollectExpired(std::unordered_map<const Texture*, Entry>& entries) {
+    for (auto it = entries.begin(); it != entries.end();) {
         if (it->second.owner.expired()) {
             if (it->second.id != 0) glDeleteTextures(1, &it->second.id);
-            it = entries_.erase(it);
+            it = entries.erase(it);
         } else {
             ++it;
         }
     }
+}
+
+namespace {
+
+// Linear filtering of 8-bit channels halfway between two texels: the hardware's rounding
+// (the weight is 128 of 256, the product shifted down) so the copy matches it texel for texel.
+[[maybe_unused]] std::uint8_t Halfway(std::uint8_t a, std::uint8_t b) {
+    return static_cast<std::uint8_t>(int(a) + ((int(b) - int(a)) * 128 >> 8));
+}
+
+}  // namespace
+
+GLuint GlTextureCache::Between(const TextureRef& tex, bool acrossX, bool acrossY) {
+    const GLuint own = Get(tex);
+    if (!acrossX && !acrossY) return own;
+    if (!tex || own == white_ || tex->pixels.empty()) return own;
+    Entry& e = between_[(acrossX ? 1 : 0) + (acrossY ? 2 : 0) - 1][tex.get()];
+    if (e.owner.lock() == tex && e.id != 0 && e.version == tex->version) return e.id;
+    FrameTimingScope timing("texture upload");
+    const int w = tex->width, h = tex->height;
+    const int cw = w + (acrossX ? 1 : 0), ch = h + (acrossY ? 1 : 0);
+    // Clamped to the edge as the sampler is: the first and last texels of a row repeat.
+    auto texel = [&](int x, int y) {
+        x = std::clamp(x, 0, w - 1);
+        y = std::clamp(y, 0, h - 1);
+        return tex->pixels.data() +
+               (static_cast<std::size_t>(y) * std::size_t(w) + std::size_t(x)) * 4u;
+    };
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(cw) * std::size_t(ch) * 4u);
+    std::uint8_t* out = px.data();
+    for (int y = 0; y < ch; ++y) {
+        const int y0 = acrossY ? y - 1 : y;
+        const int y1 = y;
+        for (int x = 0; x < cw; ++x, out += 4) {
+            const int x0 = acrossX ? x - 1 : x;
+            const int x1 = x;
+            const std::uint8_t *a = texel(x0, y0), *b = texel(x1, y0), *c = texel(x0, y1),
+                               *d = texel(x1, y1);
+            for (int k = 0; k < 4; ++k) {
+                if (acrossX && acrossY)
+                    out[k] = std::uint8_t((int(a[k]) + b[k] + c[k] + d[k] + 2) >> 2);
+                else if (acrossX)
+                    out[k] = std::uint8_t((int(a[k]) + b[k] + 1) >> 1);
+                else
+                    out[k] = std::uint8_t((int(a[k]) + c[k] + 1) >> 1);
+            }
+        }
+    }
+    if (e.owner.lock() != tex) {
+        if (e.id != 0) glDeleteTextures(1, &e.id);
+        e = Entry{tex, 0, 0, 0, 0};
+    }
+    if (e.id == 0) glGenTextures(1, &e.id);
+    glBindTexture(GL_TEXTURE_2D, e.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, cw, ch, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    e.width = cw;
+    e.height = ch;
+    e.version = tex->version;
+    return e.id;
+}
+
+void GlTextureCache::Collect() {
+    CollectExpired(entries_);
+    for (auto& copies : between_)
+        CollectExpired(copies);
 }
 
 }  // namespace engine::gl

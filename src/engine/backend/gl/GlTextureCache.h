@@ -22,6 +22,12 @@ class GlTextureCache {
     /// The GL texture for tex; a 1x1 white texture for an empty or malformed one.
     GLuint Get(const TextureRef& tex);
     GLuint white();
+    /// A copy of tex (already made real by Get) that holds, at texel (i, j), what linear
+    /// filtering reads halfway before texel i across (when acrossX) and halfway before row j
+    /// (when acrossY): one texel wider or taller, so that a quad whose pixels all sample on
+    /// texel edges can sample it nearest and show the same picture. Made once per texture
+    /// version; 0 for a texture Get drew white.
+    GLuint Between(const TextureRef& tex, bool acrossX, bool acrossY);
     /// Frees the copies of textures that no longer exist.
     void Collect();
     void Release();
@@ -35,8 +41,11 @@ class GlTextureCache {
         int height = 0;
     };
     void Upload(Entry& e, const Texture& tex);
+    static void CollectExpired(std::unordered_map<const Texture*, Entry>& entries);
 
     std::unordered_map<const Texture*, Entry> entries_;
+    // Keyed by the texture and which of its edges (1 across, 2 up) the copy lies on.
+    std::unordered_map<const Texture*, Entry> between_[3];
     GLuint white_ = 0;
 };
 

@@ -1,7 +1,9 @@
 #include "engine/backend/gl/GlUiPass.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/backend/gl/GlShaders.h"
 #include "engine/core/FrameTimings.h"
@@ -71,7 +73,174 @@ bool OpaqueOverTiles(const UiQuad& q) {
     return std::abs(a.x * b.y - a.y * b.x) >= 64.0f * 64.0f;
 }
 
+// Pixels p0..p1 show texels t0..t1.
+UiSamples SamplesAlong(float p0, float p1, float t0, float t1) {
+    if (p1 <= p0 || t1 <= t0) return UiSamples::Filtered;
+    const float step = std::round((t1 - t0) / (p1 - p0));
+    // A whole number of texels per pixel, to within a thousandth of a texel over the quad:
+    // then every pixel centre falls at the same place between two texels.
+    if (step < 1.0f || std::abs((t1 - t0) - step * (p1 - p0)) > 1e-3f) return UiSamples::Filtered;
+    const float first = t0 + step * (std::floor(p0) + 0.5f - p0);
+    const float f = first - std::floor(first);
+    if (std::abs(f - 0.5f) < 1e-3f) return UiSamples::OnCentres;
+    if (f < 1e-3f || f > 1.0f - 1e-3f) return UiSamples::OnEdges;
+    return UiSamples::Filtered;
+}
+
+// The texels that linear filtering reaches sampling between t0 and t1.
+glm::ivec2 Reach(float t0, float t1, int size) {
+    return {std::max(int(std::floor(t0 - 0.5f)), 0),
+            std::min(int(std::floor(t1 - 0.5f)) + 1, size - 1)};
+}
+
+// Whether every row that the quad's filtering reaches holds one colour over the texels it
+// reaches along the other axis: a slice stretched along that axis, sampled anywhere alike.
+bool SameAlong(const Texture& t, glm::vec2 tMin, glm::vec2 tMax, bool alongY) {
+    const glm::ivec2 x = Reach(tMin.x, tMax.x, t.width), y = Reach(tMin.y, tMax.y, t.height);
+    auto at = [&](int i, int j) {
+        std::uint32_t v;
+        std::memcpy(
+            &v, t.pixels.data() + (std::size_t(j) * std::size_t(t.width) + std::size_t(i)) * 4u, 4);
+        return v;
+    };
+    if (!alongY) {
+        for (int j = y.x; j <= y.y; ++j)
+            for (int i = x.x + 1; i <= x.y; ++i)
+                if (at(i, j) != at(x.x, j)) return false;
+    } else {
+        for (int i = x.x; i <= x.y; ++i)
+            for (int j = y.x + 1; j <= y.y; ++j)
+                if (at(i, j) != at(i, y.x)) return false;
+    }
+    return true;
+}
+
+// The largest picture checked for one colour along a slice and copied between its texels.
+constexpr int kNearestCopyMax = 256;
+
 }  // namespace
+
+// A picture drawn upright, shrunk a whole number of times (a panel's corner painted at canvas
+// size and shown at half), samples each pixel either on a texel centre, the same nearest, or
+// halfway between texels: one fixed mix that a copy of the picture holds ready, sampled nearest.
+// A slice stretched along a run of one colour samples the same anywhere along it.
+bool GlUiPass::NearestCopy(const UiQuad& q, GlTextureCache& textures, glm::ivec4 scissor) {
+    const Texture& t = *q.texture;
+    const glm::vec2* c = q.corners;
+    const bool upright = c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[3].x &&
+                         c[1].x == c[2].x && c[1].x > c[0].x && c[3].y > c[0].y;
+    if (!upright || !t.filterLinear || t.repeat || t.width > kNearestCopyMax ||
+        t.height > kNearestCopyMax ||
+        t.pixels.size() < std::size_t(t.width) * std::size_t(t.height) * 4u)
+        return false;
+    const glm::vec2 size(float(t.width), float(t.height));
+    const glm::vec2 tMin = q.uvMin * size, tMax = q.uvMax * size;
+    UiSamples x = SamplesAlong(c[0].x, c[1].x, tMin.x, tMax.x);
+    UiSamples y = SamplesAlong(c[0].y, c[3].y, tMin.y, tMax.y);
+    if (x == UiSamples::Filtered && tMax.x > tMin.x && SameAlong(t, tMin, tMax, false))
+        x = UiSamples::Anywhere;
+    if (y == UiSamples::Filtered && tMax.y > tMin.y && SameAlong(t, tMin, tMax, true))
+        y = UiSamples::Anywhere;
+    if (x == UiSamples::Filtered || y == UiSamples::Filtered) return false;
+    if (x == UiSamples::Anywhere || y == UiSamples::Anywhere)
+        return PlainStrips(q, x, y, tMin, tMax, scissor);
+    const bool edgesX = x == UiSamples::OnEdges, edgesY = y == UiSamples::OnEdges;
+    const GLuint texture = textures.Between(q.texture, edgesX, edgesY);
+    if (texture == 0) return false;
+    // On the copy a texel edge of the picture is the centre of the texel after it.
+    glm::vec2 uvMin = q.uvMin, uvMax = q.uvMax;
+    if (edgesX) {
+        uvMin.x = (tMin.x + 0.5f) / (size.x + 1.0f);
+        uvMax.x = (tMax.x + 0.5f) / (size.x + 1.0f);
+    }
+    if (edgesY) {
+        uvMin.y = (tMin.y + 0.5f) / (size.y + 1.0f);
+        uvMax.y = (tMax.y + 0.5f) / (size.y + 1.0f);
+    }
+    AppendQuad(q.corners[0], q.corners[2], uvMin, uvMax, q.color,
+               Run{texture, Fill::TexelPerPixel, true, scissor});
+    return true;
+}
+
+// A slice of one colour along an axis shows one colour per pixel row (or column) across it:
+// each run of rows alike is drawn plain, in the colour the picture gives it, and rows the
+// picture leaves clear are not drawn (false, nothing added, where a colour would round apart). The
+// rows keep the quad's own edges, so the rasteriser picks the same pixels.
+bool GlUiPass::PlainStrips(const UiQuad& q, UiSamples x, UiSamples y, glm::vec2 tMin,
+                           glm::vec2 tMax, glm::ivec4 scissor) {
+    const Texture& t = *q.texture;
+    const bool rows = x == UiSamples::Anywhere;  // one colour along x: strips stacked up y
+    const UiSamples across = rows ? y : x;
+    const int axis = rows ? 1 : 0;
+    const float p0 = q.corners[0][axis], p1 = q.corners[2][axis];
+    const float t0 = tMin[axis], t1 = tMax[axis];
+    const float step = std::round((t1 - t0) / (p1 - p0));
+    const int size = rows ? t.height : t.width;
+    // Any texel of the stretched run serves; the middle one is surely inside it.
+    const int other = rows ? std::clamp(int(std::floor((tMin.x + tMax.x) * 0.5f)), 0, t.width - 1)
+                           : std::clamp(int(std::floor((tMin.y + tMax.y) * 0.5f)), 0, t.height - 1);
+    auto texel = [&](int i) {
+        i = std::clamp(i, 0, size - 1);
+        const int tx = rows ? other : i, ty = rows ? i : other;
+        const std::uint8_t* p =
+            t.pixels.data() + (std::size_t(ty) * std::size_t(t.width) + std::size_t(tx)) * 4u;
+        return glm::ivec4(p[0], p[1], p[2], p[3]);
+    };
+    auto colourAt = [&](float centre) {
+        const float v = t0 + step * (centre - p0);
+        if (across == UiSamples::OnEdges) {
+            const int i = int(std::round(v));
+            return (texel(i - 1) + texel(i) + 1) / 2;
+        }
+        if (across == UiSamples::OnCentres) return texel(int(std::floor(v)));
+        return texel(int(std::floor((t0 + t1) * 0.5f)));
+    };
+    const std::size_t runs = quadRuns_.size(), vertices = vertices_.size();
+    bool plain = true;
+    float from = p0;
+    glm::ivec4 runColour(-1);
+    auto flush = [&](float to) {
+        if (runColour.x >= 0 && runColour.w > 0 && to > from) {
+            const glm::vec4 c = q.color * glm::vec4(runColour) / 255.0f;
+            // Opaque, the two paths give the very same pixels away from ties; blended, they
+            // may round a level apart, as linear filtering itself does between texels.
+            plain = plain && (c.w < 1.0f || ClearOfRoundingTies(c));
+            glm::vec2 lo = q.corners[0], hi = q.corners[2];
+            lo[axis] = from;
+            hi[axis] = to;
+            AppendQuad(lo, hi, glm::vec2(0.0f), glm::vec2(1.0f), c,
+                       Run{0, Fill::Plain, true, scissor});
+        }
+        from = to;
+    };
+    for (float a = p0; a < p1;) {
+        const float b = std::min(std::floor(a) + 1.0f, p1);
+        const float centre = std::floor(a) + 0.5f;
+        const glm::ivec4 colour = centre >= a && centre <= b ? colourAt(centre) : runColour;
+        if (colour != runColour) {
+            flush(a);
+            runColour = colour;
+        }
+        a = b;
+    }
+    flush(p1);
+    if (plain) return true;
+    // A colour the two paths round apart: the quad is filtered after all.
+    quadRuns_.resize(runs);
+    vertices_.resize(vertices);
+    return false;
+}
+
+void GlUiPass::AppendQuad(glm::vec2 lo, glm::vec2 hi, glm::vec2 uvMin, glm::vec2 uvMax,
+                          glm::vec4 colour, const Run& run) {
+    quadRuns_.push_back(run);
+    const glm::vec2 at[4] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
+    const float u[4] = {uvMin.x, uvMax.x, uvMax.x, uvMin.x};
+    const float v[4] = {uvMin.y, uvMin.y, uvMax.y, uvMax.y};
+    for (int k = 0; k < 4; ++k)
+        vertices_.push_back(
+            Vertex{at[k].x, at[k].y, u[k], v[k], colour.x, colour.y, colour.z, colour.w});
+}
 
 // A picture drawn upright, texel for pixel, samples the same nearest as filtered: every pixel
 // centre falls on a texel centre.
@@ -107,7 +276,9 @@ void GlUiPass::Draw(const UiDrawList& list, int screenWidth, int screenHeight, i
         if (unscaled && q.clip.z > q.clip.x && q.clip.w > q.clip.y)
             scissor = glm::ivec4(int(q.clip.x), int(q.clip.y), int(q.clip.z - q.clip.x),
                                  int(q.clip.w - q.clip.y));
-        quadRuns_.push_back(Run{texture, FillOf(q, unscaled), !OpaqueOverTiles(q), scissor});
+        const Fill fill = FillOf(q, unscaled);
+        if (fill == Fill::Filtered && unscaled && NearestCopy(q, textures, scissor)) continue;
+        quadRuns_.push_back(Run{texture, fill, !OpaqueOverTiles(q), scissor});
         // Corners go bottom-left, bottom-right, top-right, top-left; uv follows.
         const float u[4] = {q.uvMin.x, q.uvMax.x, q.uvMax.x, q.uvMin.x};
         const float v[4] = {q.uvMin.y, q.uvMin.y, q.uvMax.y, q.uvMax.y};
@@ -120,9 +291,10 @@ void GlUiPass::Draw(const UiDrawList& list, int screenWidth, int screenHeight, i
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
                  vertices_.data(), GL_STREAM_DRAW);
-    if (list.quads.size() > indexQuads_) {
+    const std::size_t quads = quadRuns_.size();
+    if (quads > indexQuads_) {
         // The index pattern is the same for every frame; it only grows.
-        indexQuads_ = std::max(list.quads.size(), indexQuads_ * 2);
+        indexQuads_ = std::max(quads, indexQuads_ * 2);
         std::vector<std::uint32_t> idx;
         idx.reserve(indexQuads_ * 6);
         for (std::uint32_t i = 0; i < indexQuads_; ++i) {
@@ -151,10 +323,10 @@ void GlUiPass::Draw(const UiDrawList& list, int screenWidth, int screenHeight, i
     glDisable(GL_SCISSOR_TEST);
     glm::ivec4 scissor{0};
     std::size_t i = 0;
-    while (i < list.quads.size()) {
+    while (i < quads) {
         const Run run = quadRuns_[i];
         std::size_t j = i + 1;
-        while (j < list.quads.size() && quadRuns_[j] == run)
+        while (j < quads && quadRuns_[j] == run)
             ++j;
         const GlProgram* program = run.fill == Fill::Plain ? &plain_ : &program_;
         if (program != current) {

@@ -9,6 +9,10 @@
 
 namespace engine::gl {
 
+/// Where the pixels of an upright quad sample its picture along one axis: anywhere alike (a run
+/// of one colour), on texel centres, halfway between texels, or elsewhere (filtered).
+enum class UiSamples : std::uint8_t { Anywhere, OnCentres, OnEdges, Filtered };
+
 /// The overlay: the draw list's quads in order, alpha blended, one draw per run of quads that
 /// share a texture, a way of sampling it and blending. Plain quads skip the texture altogether,
 /// pictures shown texel for pixel are sampled nearest (the same picture, a quarter of the
@@ -38,6 +42,13 @@ class GlUiPass {
         bool operator==(const Run&) const = default;
     };
     static Fill FillOf(const UiQuad& q, bool unscaled);
+    // Draws a shrunk or stretched picture that needs no filtering another way (sampled nearest
+    // from a copy, or as plain strips); false when it does need filtering.
+    bool NearestCopy(const UiQuad& q, GlTextureCache& textures, glm::ivec4 scissor);
+    bool PlainStrips(const UiQuad& q, UiSamples x, UiSamples y, glm::vec2 tMin, glm::vec2 tMax,
+                     glm::ivec4 scissor);
+    void AppendQuad(glm::vec2 lo, glm::vec2 hi, glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 colour,
+                    const Run& run);
 
     GlProgram program_;
     GlProgram plain_;

@@ -576,3 +576,66 @@ TEST_F(SdlBackendTest, EventsReachInputAndScreen) {
 }
 
 }  // namespace
+
+// A sliced picture shrunk a whole number of times, on whole and half pixels, is drawn from a
+// copy sampled nearest or as plain strips; the same picture in a texture too big for those
+// copies is filtered as always. The two agree to the 8-bit rounding of the filter.
+TEST_F(SdlBackendTest, ShrunkSlicedPicturesLookAsFiltered) {
+    // 40 x 40: a soft-edged, tinted panel over a fading shadow, uneven so every texel counts.
+    const auto paint = [](Texture& t, int size) {
+        t.Resize(size, size);
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const int sx = std::min(x, 39), sy = std::min(y, 39);  // edges repeated
+                const int rim = std::min({sx, sy, 39 - sx, 39 - sy});
+                std::uint8_t* p = t.At(x, y);
+                p[0] = std::uint8_t(200 + rim * 3);
+                p[1] = std::uint8_t(255 - rim);
+                p[2] = std::uint8_t(180 + (sx * 7 + sy * 3) % 50 * (rim < 16 ? 1 : 0));
+                p[3] = rim < 16 ? std::uint8_t(rim * 15 + (sx % 3) * 5) : 255;
+            }
+        }
+    };
+    auto small = std::make_shared<Texture>();
+    paint(*small, 40);
+    auto big = std::make_shared<Texture>();
+    paint(*big, 300);  // past the size that gets copies: filtered as before
+    std::vector<std::vector<std::uint8_t>> shots;
+    for (const TextureRef& t : {small, big}) {
+        const float k = 40.0f / float(t->width);
+        const auto fill = [&, t, k](UiDrawList& list) {
+            // Left: corners of 16 texels shown at 8 px on whole pixels; right: on half pixels.
+            for (const glm::vec2 at : {glm::vec2{40, 40}, glm::vec2{300.5f, 60.5f}}) {
+                const float xs[4] = {at.x, at.x + 8, at.x + 150, at.x + 158};
+                const float ys[4] = {at.y, at.y + 8, at.y + 90, at.y + 98};
+                const float us[4] = {0.0f, 16.0f * k / 40.0f, 24.0f * k / 40.0f, k};
+                for (int j = 0; j < 3; ++j) {
+                    for (int i = 0; i < 3; ++i) {
+                        UiQuad q;
+                        q.corners[0] = {xs[i], ys[j]}, q.corners[1] = {xs[i + 1], ys[j]};
+                        q.corners[2] = {xs[i + 1], ys[j + 1]}, q.corners[3] = {xs[i], ys[j + 1]};
+                        q.uvMin = {us[i], us[j]};
+                        q.uvMax = {us[i + 1], us[j + 1]};
+                        q.color = {0.9f, 0.6f, 1.0f, 0.8f};
+                        q.texture = t;
+                        list.quads.push_back(q);
+                    }
+                }
+            }
+        };
+        if (!Open()) GTEST_SKIP() << "no GL context with the offscreen driver: " << skipReason_;
+        backend_.SetUiProvider(fill);
+        backend_.RequestScreenshot("");
+        Frame();
+        shots.push_back(backend_.lastScreenshot());
+    }
+    ASSERT_EQ(shots[0].size(), shots[1].size());
+    int worst = 0;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < shots[0].size(); ++i) {
+        const int d = std::abs(int(shots[0][i]) - int(shots[1][i]));
+        worst = std::max(worst, d);
+        differing += d != 0;
+    }
+    EXPECT_LE(worst, 2) << differing << " channels differ";
+}
