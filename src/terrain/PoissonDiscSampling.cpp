@@ -26,9 +26,35 @@ std::vector<glm::vec3> PoissonDiscSampling::GeneratePoints(float radius,
     const float cellSize = radius / kSqrt2;
     const auto cols = static_cast<std::size_t>(std::max(0.0f, std::ceil(regionSize.x / cellSize)));
     const auto rows = static_cast<std::size_t>(std::max(0.0f, std::ceil(regionSize.y / cellSize)));
-    Grid grid(cols, std::vector<std::int32_t>(rows, 0));
+    // The same cells and the same test as IsValid, in one block of memory: a section's
+    // decoration draws some ten thousand candidates, each looking at 25 cells.
+    std::vector<std::int32_t> grid(cols * rows, 0);
+    const auto lastCol = static_cast<std::int32_t>(cols) - 1;
+    const auto lastRow = static_cast<std::int32_t>(rows) - 1;
+    const float radiusSquared = radius * radius;
 
     std::vector<glm::vec2> points;
+    const auto valid = [&](glm::vec2 candidate) {
+        if (!(candidate.x >= 0.0f && candidate.x < regionSize.x && candidate.y >= 0.0f &&
+              candidate.y < regionSize.y))
+            return false;
+        if (cols == 0 || rows == 0) return false;
+        const std::int32_t cx = CellOf(candidate.x, cellSize, cols);
+        const std::int32_t cy = CellOf(candidate.y, cellSize, rows);
+        const std::int32_t gy0 = std::max(0, cy - 2);
+        const std::int32_t gy1 = std::min(cy + 2, lastRow);
+        for (std::int32_t gx = std::max(0, cx - 2); gx <= std::min(cx + 2, lastCol); ++gx) {
+            const std::int32_t* column = grid.data() + static_cast<std::size_t>(gx) * rows;
+            for (std::int32_t gy = gy0; gy <= gy1; ++gy) {
+                const std::int32_t k = column[gy];
+                if (k <= 0) continue;
+                const glm::vec2 d = candidate - points[static_cast<std::size_t>(k - 1)];
+                if (glm::dot(d, d) < radiusSquared) return false;
+            }
+        }
+        return true;
+    };
+
     std::vector<glm::vec2> spawnPoints{islandRect.center()};
     while (!spawnPoints.empty()) {
         const std::int32_t spawnIndex =
@@ -40,12 +66,12 @@ std::vector<glm::vec3> PoissonDiscSampling::GeneratePoints(float radius,
             const glm::vec2 direction{std::sin(angle), std::cos(angle)};
             const float distance = engine::Random::Range(radius, 2.0f * radius);
             const glm::vec2 candidate = centre + direction * distance;
-            if (IsValid(candidate, regionSize, cellSize, radius, points, grid)) {
+            if (valid(candidate)) {
                 points.push_back(candidate);
                 spawnPoints.push_back(candidate);
-                grid[static_cast<std::size_t>(CellOf(candidate.x, cellSize, cols))]
-                    [static_cast<std::size_t>(CellOf(candidate.y, cellSize, rows))] =
-                        static_cast<std::int32_t>(points.size());
+                grid[static_cast<std::size_t>(CellOf(candidate.x, cellSize, cols)) * rows +
+                     static_cast<std::size_t>(CellOf(candidate.y, cellSize, rows))] =
+                    static_cast<std::int32_t>(points.size());
                 accepted = true;
                 break;
             }
