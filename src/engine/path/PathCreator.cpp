@@ -5,18 +5,21 @@
 namespace engine {
 
 BezierPath& PathCreator::EditBezierPath() {
-    worldValid_ = localValid_ = false;
+    worldValid_ = false;
+    local_.reset();
     return bezierPath_;
 }
 
 void PathCreator::SetBezierPath(BezierPath path) {
     bezierPath_ = std::move(path);
-    worldValid_ = localValid_ = false;
+    worldValid_ = false;
+    local_.reset();
 }
 
 void PathCreator::SetVertexSpacing(float spacing) {
     vertexSpacing_ = spacing;
-    worldValid_ = localValid_ = false;
+    worldValid_ = false;
+    local_.reset();
 }
 
 const VertexPath& PathCreator::path() const {
@@ -34,11 +37,8 @@ const VertexPath& PathCreator::path() const {
 }
 
 const VertexPath& PathCreator::localPath() const {
-    if (!localValid_) {
-        local_ = VertexPath(bezierPath_, vertexSpacing_);
-        localValid_ = true;
-    }
-    return local_;
+    if (!local_) local_ = std::make_shared<const VertexPath>(bezierPath_, vertexSpacing_);
+    return *local_;
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -16,6 +18,10 @@ class PathCreator final : public Component {
     PathCreator() = default;
     explicit PathCreator(BezierPath path, float vertexSpacing = VertexPath::kDefaultSpacing)
         : bezierPath_(std::move(path)), vertexSpacing_(vertexSpacing) {}
+    /// With the local sampling made already, from this very path and spacing: every piece of
+    /// one shape can share one, since it does not depend on where the node stands.
+    PathCreator(BezierPath path, float vertexSpacing, std::shared_ptr<const VertexPath> local)
+        : bezierPath_(std::move(path)), vertexSpacing_(vertexSpacing), local_(std::move(local)) {}
 
     const BezierPath& bezierPath() const { return bezierPath_; }
     /// The path for editing; the vertex paths are rebuilt on their next use.
@@ -36,10 +42,9 @@ class PathCreator final : public Component {
     BezierPath bezierPath_;
     float vertexSpacing_ = VertexPath::kDefaultSpacing;
     mutable VertexPath world_;
-    mutable VertexPath local_;
+    mutable std::shared_ptr<const VertexPath> local_;
     mutable glm::mat4 worldBuiltFor_{1.0f};
     mutable bool worldValid_ = false;
-    mutable bool localValid_ = false;
 };
 
 }  // namespace engine

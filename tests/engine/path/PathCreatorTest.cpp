@@ -56,3 +56,25 @@ TEST(PathCreator, EditingThePathRebuildsIt) {
     EXPECT_EQ(pc->path().vertexCount(), 7u);
     EXPECT_EQ(pc->localPath().vertexCount(), 7u);
 }
+
+TEST(PathCreator, ASharedLocalSamplingIsUsedUntilThePathChanges) {
+    Scene scene;
+    const BezierPath curve = BezierPath::Smooth({{0, 0, 0}, {0, 0, 4}});
+    const auto shared = std::make_shared<const VertexPath>(curve, VertexPath::kDefaultSpacing);
+    Node* a = scene.CreateNode("A");
+    Node* b = scene.CreateNode("B");
+    auto* pa = a->AddComponent<PathCreator>(curve, VertexPath::kDefaultSpacing, shared);
+    auto* pb = b->AddComponent<PathCreator>(curve, VertexPath::kDefaultSpacing, shared);
+    EXPECT_EQ(&pa->localPath(), shared.get());
+    EXPECT_EQ(&pb->localPath(), shared.get());
+
+    // An edit on one piece is its own: the other keeps the shared sampling.
+    pa->EditBezierPath().AddAnchor(BezierAnchor::Auto({0, 0, 6}));
+    EXPECT_NEAR(pa->localPath().length(), 6.0f, 1e-4f);
+    EXPECT_EQ(&pb->localPath(), shared.get());
+    EXPECT_NEAR(pb->localPath().length(), 4.0f, 1e-4f);
+    pb->SetVertexSpacing(1.0f);
+    EXPECT_NE(&pb->localPath(), shared.get());
+    EXPECT_EQ(pb->localPath().vertexCount(), 5u);
+    EXPECT_EQ(shared->vertexCount(), 41u);
+}
