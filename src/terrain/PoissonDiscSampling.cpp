@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <deque>
 
 #include "engine/core/Random.h"
 
@@ -16,12 +18,59 @@ std::int32_t CellOf(float v, float cellSize, std::size_t count) {
     return std::clamp(cell, 0, std::max(0, static_cast<std::int32_t>(count) - 1));
 }
 
+// A sampling is a function of its arguments and the generator's state alone, and a level
+// built again (a restart, the solver's next try) asks for the very same ones: the last few
+// answers are kept with the state each left the generator in.
+struct Sampling {
+    engine::Random::State before;
+    float radius;
+    engine::Rect rect;
+    glm::vec2 offset;
+    std::int32_t samples;
+    std::vector<glm::vec3> points;
+    engine::Random::State after;
+
+    bool Matches(const Sampling& o) const {
+        // Bit for bit: a float that compares equal but differs (0 and -0) may sample
+        // differently.
+        return before == o.before && samples == o.samples &&
+               std::memcmp(&radius, &o.radius, sizeof radius) == 0 &&
+               std::memcmp(&rect, &o.rect, sizeof rect) == 0 &&
+               std::memcmp(&offset, &o.offset, sizeof offset) == 0;
+    }
+};
+
+constexpr std::size_t kKeptSamplings = 48;  // a few levels' sections, three kinds each
+
+std::deque<Sampling>& KeptSamplings() {
+    static std::deque<Sampling> kept;
+    return kept;
+}
+
 }  // namespace
 
 std::vector<glm::vec3> PoissonDiscSampling::GeneratePoints(float radius,
                                                            const engine::Rect& islandRect,
                                                            glm::vec2 offsetValues,
                                                            std::int32_t numSamplesBeforeRejection) {
+    Sampling key{engine::Random::state(),   radius, islandRect, offsetValues,
+                 numSamplesBeforeRejection, {},     {}};
+    std::deque<Sampling>& kept = KeptSamplings();
+    for (const Sampling& s : kept) {
+        if (!s.Matches(key)) continue;
+        engine::Random::SetState(s.after);
+        return s.points;
+    }
+    key.points = Sample(radius, islandRect, offsetValues, numSamplesBeforeRejection);
+    key.after = engine::Random::state();
+    if (kept.size() == kKeptSamplings) kept.pop_front();
+    kept.push_back(key);
+    return key.points;
+}
+
+std::vector<glm::vec3> PoissonDiscSampling::Sample(float radius, const engine::Rect& islandRect,
+                                                   glm::vec2 offsetValues,
+                                                   std::int32_t numSamplesBeforeRejection) {
     const glm::vec2 regionSize{islandRect.width, islandRect.height};
     const float cellSize = radius / kSqrt2;
     const auto cols = static_cast<std::size_t>(std::max(0.0f, std::ceil(regionSize.x / cellSize)));
