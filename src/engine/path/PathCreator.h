@@ -40,6 +40,12 @@ class PathCreator final : public Component {
     /// The path in world space. The reference stays valid until the node moves or the path
     /// changes and this is asked again.
     const VertexPath& path() const;
+    /// path() as shared: pieces of one shape standing alike are handed the same object, which
+    /// stays alive as long as it is held.
+    std::shared_ptr<const VertexPath> sharedPath() const {
+        path();
+        return world_;
+    }
     /// The path in the node's local space; the reference stays valid until the path changes.
     const VertexPath& localPath() const;
 
