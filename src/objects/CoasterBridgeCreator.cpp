@@ -32,7 +32,7 @@ struct KeptRail {
     engine::MeshRef mesh;
 };
 
-constexpr std::size_t kKeptRails = 32;  // both rails of a few levels' pieces
+constexpr std::size_t kKeptRails = 16;  // both rails of those pieces
 
 std::deque<KeptRail>& KeptRails() {
     static std::deque<KeptRail> kept;

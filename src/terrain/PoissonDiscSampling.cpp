@@ -40,7 +40,7 @@ struct Sampling {
     }
 };
 
-constexpr std::size_t kKeptSamplings = 48;  // a few levels' sections, three kinds each
+constexpr std::size_t kKeptSamplings = 32;  // a level's sections, three kinds each, and more
 
 std::deque<Sampling>& KeptSamplings() {
     static std::deque<Sampling> kept;

@@ -16,7 +16,7 @@ struct KeptWorldPath {
     std::shared_ptr<const VertexPath> world;
 };
 
-constexpr std::size_t kKeptWorldPaths = 32;  // the pieces of a few levels
+constexpr std::size_t kKeptWorldPaths = 8;  // a level's pieces, with room to spare
 
 std::deque<KeptWorldPath>& KeptWorldPaths() {
     static std::deque<KeptWorldPath> kept;
