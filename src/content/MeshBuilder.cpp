@@ -29,6 +29,14 @@ void MeshBuilder::SetTransform(const glm::mat4& m) {
 }
 
 std::uint32_t MeshBuilder::AddVertex(glm::vec3 p, glm::vec3 n) {
+    if (vertices_.capacity() == 0) {
+        // A piece of scenery is a few dozen to a few hundred vertices; four lists doubling
+        // from one would each reallocate half a dozen times before that.
+        vertices_.reserve(kFirstVertices);
+        normals_.reserve(kFirstVertices);
+        uvs_.reserve(kFirstVertices);
+        colors_.reserve(kFirstVertices);
+    }
     vertices_.push_back(glm::vec3(transform_ * glm::vec4(p, 1.0f)));
     normals_.push_back(SafeNormalize(normalTransform_ * n, glm::vec3(0, 1, 0)));
     uvs_.push_back(uv_);
@@ -41,6 +49,7 @@ void MeshBuilder::AddIndices(std::uint32_t a, std::uint32_t b, std::uint32_t c) 
     const auto slot = static_cast<std::size_t>(subMesh_);
     if (slot >= subMeshes_.size()) subMeshes_.resize(slot + 1);
     auto& list = subMeshes_[slot];
+    if (list.capacity() == 0) list.reserve(3 * kFirstVertices);
     // Shapes are wound before the transform; a mirroring one turns them inside out.
     if (mirrored_) std::swap(b, c);
     list.push_back(a);

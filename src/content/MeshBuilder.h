@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -85,6 +86,7 @@ class MeshBuilder {
     void AddSmoothTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 na, glm::vec3 nb,
                            glm::vec3 nc, glm::vec3 faceNormal);
 
+    static constexpr std::size_t kFirstVertices = 64;
     std::vector<glm::vec3> vertices_;
     std::vector<glm::vec3> normals_;
     std::vector<glm::vec2> uvs_;

@@ -125,9 +125,23 @@ class Scanner {
     }
 
   private:
+    // The cursor is walked in a local: a char read may alias the member, which would make the
+    // compiler load and store it for every character of the text's indentation.
+    // The cursor is walked in a local: a char read may alias the member, which would make the
+    // compiler load and store it for every character of the text's indentation.
     void Space() {
-        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t'))
-            ++p_;
+        const char* p = p_;
+        const char* const end = end_;
+        while (p != end && IsSpace(*p))
+            ++p;
+        p_ = p;
+    }
+
+    static bool IsSpace(char c) {
+        constexpr std::uint64_t kSpaces =
+            (1ull << ' ') | (1ull << '\n') | (1ull << '\r') | (1ull << '\t');
+        const auto u = static_cast<unsigned char>(c);
+        return u <= ' ' && ((kSpaces >> u) & 1u) != 0;
     }
 
     // Passes `c` where it is the next character after any space.
@@ -157,16 +171,21 @@ class Scanner {
     // Printable ASCII only: escapes and other bytes are the full reader's to decode and check.
     bool String(std::string_view& out) {
         if (!Take('"')) return false;
-        const char* start = p_;
-        for (; p_ != end_; ++p_) {
-            const auto c = static_cast<unsigned char>(*p_);
+        const char* const start = p_;
+        const char* const end = end_;
+        for (const char* p = start; p != end; ++p) {
+            const auto c = static_cast<unsigned char>(*p);
             if (c == '"') {
-                out = std::string_view(start, static_cast<std::size_t>(p_ - start));
-                ++p_;
+                out = std::string_view(start, static_cast<std::size_t>(p - start));
+                p_ = p + 1;
                 return true;
             }
-            if (c < 0x20 || c >= 0x80 || c == '\\') return false;
+            if (c < 0x20 || c >= 0x80 || c == '\\') {
+                p_ = p;
+                return false;
+            }
         }
+        p_ = end;
         return false;
     }
 

@@ -36,11 +36,12 @@ void PackageController::Start() {
 
 void PackageController::Update() {
     if (!packagePickedUp) {
-        if (engine::Node* meshes = rotateMesh.get())
-            meshes->SetLocalRotation(
-                meshes->localRotation() *
-                engine::math::YawRotation(GameConstants::interactiveRotateSpeed *
-                                          engine::Time::deltaTime()));
+        if (engine::Node* meshes = rotateMesh.get()) {
+            const glm::quat step =
+                yawStep_.For(GameConstants::interactiveRotateSpeed * engine::Time::deltaTime(),
+                             [](float degrees) { return engine::math::YawRotation(degrees); });
+            meshes->SetLocalRotation(meshes->localRotation() * step);
+        }
     }
     if (PlayerController* player = playerController.get()) {
         if (player->playerColor != interactiveColor) SetPackageColor(player->playerColor);

@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Node.h"
+#include "engine/math/LastRotation.h"
 
 class PlayerController;
 
@@ -23,4 +24,7 @@ class PackageController final : public engine::Component {
 
     /// Recolours the box, the tape and the two labels.
     void SetPackageColor(InteractiveColors color);
+
+  private:
+    engine::math::LastRotation yawStep_;
 };

@@ -12,5 +12,7 @@ void WindmillController::Update() {
     engine::Node* fan = windmillFan.get();
     if (!fan) return;
     const float angle = glm::radians(spinSpeed * engine::Time::deltaTime());
-    fan->SetLocalRotation(fan->localRotation() * glm::angleAxis(angle, glm::vec3(0, 0, 1)));
+    const glm::quat step =
+        step_.For(angle, [](float a) { return glm::angleAxis(a, glm::vec3(0, 0, 1)); });
+    fan->SetLocalRotation(fan->localRotation() * step);
 }

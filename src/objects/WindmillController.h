@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Node.h"
+#include "engine/math/LastRotation.h"
 
 /// Turns a windmill's fan ("Building"/"WindmillFan") steadily about its own z axis.
 class WindmillController : public engine::Component {
@@ -13,4 +14,7 @@ class WindmillController : public engine::Component {
 
     void Awake() override;
     void Update() override;
+
+  private:
+    engine::math::LastRotation step_;
 };

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
 #include "engine/core/Time.h"
+#include "engine/math/FloatBits.h"
 #include "engine/render/Camera.h"
 
 namespace {
@@ -36,7 +38,7 @@ struct Segment {
 };
 
 // Whether the segment comes within `radius` of `centre`.
-bool SegmentNearPoint(const Segment& s, glm::vec3 centre, float radius) {
+inline bool SegmentNearPoint(const Segment& s, glm::vec3 centre, float radius) {
     const float t =
         s.length2 > 0.0f ? std::clamp(glm::dot(centre - s.a, s.d) / s.length2, 0.0f, 1.0f) : 0.0f;
     const glm::vec3 off = s.a + t * s.d - centre;
@@ -55,9 +57,13 @@ void BallRoundBox(const glm::mat4& toWorld, glm::vec3 lo, glm::vec3 hi, glm::vec
     radius = std::sqrt(norm2) * glm::length((hi - lo) * 0.5f) * 1.01f + 0.01f;
 }
 
-template <typename T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+// Bit-for-bit equality of two boxes, a word at a time.
+bool SameBits(const engine::Bounds& a, const engine::Bounds& b) {
+    static_assert(sizeof(engine::Bounds) == 3 * sizeof(std::uint64_t));
+    std::uint64_t x[3], y[3];
+    std::memcpy(x, &a, sizeof x);
+    std::memcpy(y, &b, sizeof y);
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
 }
 
 }  // namespace
@@ -96,25 +102,26 @@ void PlankFader::LateUpdate() {
         if (!renderer || !filter || !filter->sharedMesh()) continue;
         const engine::Node& meshNode = *filter->node();
         const engine::Bounds& box = filter->sharedMesh()->bounds();
-        const glm::vec3 lo = box.min() - glm::vec3(clearance);
-        const glm::vec3 hi = box.max() + glm::vec3(clearance);
         // Most planks are nowhere near the sight line; only those that may be are tested
-        // exactly, in the mesh's own space.
+        // exactly, in the mesh's own space. The padded box and the ball round it are worked
+        // out again only when the plank, its mesh's box or the clearance changed.
         bool inTheWay = false;
-        const glm::mat4 toWorld = meshNode.localToWorld();
-        if (w.ballRadius < 0.0f || !SameBits(toWorld, w.ballToWorld) || !SameBits(lo, w.ballLo) ||
-            !SameBits(hi, w.ballHi)) {
-            BallRoundBox(toWorld, lo, hi, w.ballCentre, w.ballRadius);
-            w.ballToWorld = toWorld;
-            w.ballLo = lo;
-            w.ballHi = hi;
+        const std::uint32_t revision = meshNode.worldMatrixRevision();
+        if (w.ballRadius < 0.0f || revision != w.ballRevision || !SameBits(box, w.box) ||
+            engine::math::FloatBits(clearance) != w.boxClearance) {
+            w.lo = box.min() - glm::vec3(clearance);
+            w.hi = box.max() + glm::vec3(clearance);
+            BallRoundBox(meshNode.localToWorld(), w.lo, w.hi, w.ballCentre, w.ballRadius);
+            w.ballRevision = revision;
+            w.box = box;
+            w.boxClearance = engine::math::FloatBits(clearance);
         }
         if (SegmentNearPoint(toMiddle, w.ballCentre, w.ballRadius + spread) &&
             (SegmentNearPoint(toFeet, w.ballCentre, w.ballRadius) ||
              SegmentNearPoint(toHead, w.ballCentre, w.ballRadius))) {
             const glm::vec3 e = meshNode.InverseTransformPoint(eye);
-            inTheWay = SegmentHitsBox(e, meshNode.InverseTransformPoint(feet), lo, hi) ||
-                       SegmentHitsBox(e, meshNode.InverseTransformPoint(head), lo, hi);
+            inTheWay = SegmentHitsBox(e, meshNode.InverseTransformPoint(feet), w.lo, w.hi) ||
+                       SegmentHitsBox(e, meshNode.InverseTransformPoint(head), w.lo, w.hi);
         }
         const float goal = inTheWay ? fadedAlpha : 1.0f;
         const float alpha = goal < w.alpha ? std::max(goal, w.alpha - step * (1.0f - fadedAlpha))

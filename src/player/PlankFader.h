@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Node.h"
+#include "engine/render/Bounds.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -36,10 +38,13 @@ class PlankFader : public engine::Component {
         engine::Handle<engine::MeshRenderer> renderer;
         engine::Handle<engine::MeshFilter> filter;
         float alpha = 1.0f;
-        // The ball round the plank's box, kept while the plank and its box stay as they were
-        // (planks seldom move), so most frames skip straight to the sight-line test.
-        glm::mat4 ballToWorld{0.0f};
-        glm::vec3 ballLo{0.0f}, ballHi{0.0f};
+        // The mesh's box padded by the clearance and the ball round it, kept while the plank,
+        // the box and the clearance stay as they were (planks seldom move), so most frames
+        // skip straight to the sight-line test.
+        std::uint32_t ballRevision = 0;
+        engine::Bounds box{};
+        std::uint32_t boxClearance = 0;
+        glm::vec3 lo{0.0f}, hi{0.0f};
         glm::vec3 ballCentre{0.0f};
         float ballRadius = -1.0f;
     };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -69,12 +70,21 @@ void PlayerPackageHandler::Update() {
     engine::Node* container = packageContainer.get();
     engine::Node* ref = rotationRef.get();
     if (!container || !ref) return;
-    const glm::vec3 target = ref->eulerAngles();
+    // The courier turns now and then, not every frame: his angles are worked out again only
+    // when his rotation changed (bit for bit), which gives the very same angles.
+    const glm::quat refRotation = ref->rotation();
+    if (!refEulerValid_ || std::memcmp(&refRotation, &refRotation_, sizeof refRotation) != 0) {
+        refRotation_ = refRotation;
+        refEuler_ = engine::math::QuatToEuler(refRotation);
+        refEulerValid_ = true;
+    }
+    const glm::vec3 target = refEuler_;
     const float dt = engine::Time::deltaTime();
     xRot = engine::math::SmoothDampAngle(xRot, target.x, xRotVel, rotSmoothTime, dt);
     yRot = engine::math::SmoothDampAngle(yRot, target.y, yRotVel, rotSmoothTime, dt);
     zRot = engine::math::SmoothDampAngle(zRot, target.z, zRotVel, rotSmoothTime, dt);
-    container->SetEulerAngles({xRot, yRot, zRot});
+    // The smoothed angles would be set as the stack's world rotation here, but the local
+    // rotation set below replaces that before anything reads it, so only the local one is set.
     // The stack keeps a fixed turn about the vertical; only its tilt sways, within limits.
     xRot = std::clamp(xRot, -rotClamp[0], rotClamp[0]);
     yRot = -90.0f - rotClamp[1];

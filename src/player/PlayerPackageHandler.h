@@ -61,4 +61,9 @@ class PlayerPackageHandler : public engine::Component {
   private:
     HelperMethods* helpers() const;
     void EndLevel();
+
+    // The rotation reference's world rotation last seen, and its Euler angles.
+    glm::quat refRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 refEuler_{0.0f};
+    bool refEulerValid_ = false;
 };

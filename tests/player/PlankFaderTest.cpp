@@ -67,3 +67,23 @@ TEST(PlankFader, APlankOnTheSightLineFadesWhileInTheWayAndComesBackOnceHeIsClear
     f.Frames(1);
     EXPECT_EQ(f.fader->trackedPlanks(), 1);
 }
+
+// A plank that was clear fades once it comes into the way, whether its coaster moved (by a
+// switch) or the room kept round planks grew: nothing worked out about it before is kept.
+TEST(PlankFader, APlankThatComesIntoTheWayLaterFades) {
+    Fixture f;
+    engine::Node* coaster = f.scene.CreateNode("Coaster");
+    engine::Node* moved = f.Plank({3.0f, 2.7f, -3.0f});
+    moved->SetParent(coaster, true);
+    engine::Node* beside = f.Plank({2.0f, 2.7f, -3.0f});
+    f.Frames(3);
+    EXPECT_FLOAT_EQ(f.Look(moved).color().w, 1.0f);
+    EXPECT_FLOAT_EQ(f.Look(beside).color().w, 1.0f);
+    coaster->SetPosition({-3.0f, 0.0f, 0.0f});
+    f.Frames(9);
+    EXPECT_FLOAT_EQ(f.Look(moved).color().w, f.fader->fadedAlpha);
+    EXPECT_FLOAT_EQ(f.Look(beside).color().w, 1.0f);
+    f.fader->clearance = 2.5f;
+    f.Frames(9);
+    EXPECT_FLOAT_EQ(f.Look(beside).color().w, f.fader->fadedAlpha);
+}

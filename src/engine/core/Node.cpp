@@ -271,8 +271,14 @@ glm::mat4 Node::localToWorld() const {
     if (stale_ & kStaleMatrix) {
         worldMatrix_ = parent_ ? parent_->localToWorld() * localMatrix() : localMatrix();
         stale_ &= ~kStaleMatrix;
+        ++worldMatrixRevision_;
     }
     return worldMatrix_;
+}
+
+std::uint32_t Node::worldMatrixRevision() const {
+    if (stale_ & kStaleMatrix) localToWorld();
+    return worldMatrixRevision_;
 }
 
 glm::mat4 Node::worldToLocal() const {
@@ -301,6 +307,9 @@ void Node::AttachComponent(std::unique_ptr<Component> component, bool hasUpdate,
     c.node_ = this;
     c.hasUpdate_ = hasUpdate;
     c.hasLateUpdate_ = hasLateUpdate;
+    // Room for a few at once: most nodes get two or three components, which would otherwise
+    // take as many allocations.
+    if (components_.capacity() == 0) components_.reserve(kFirstCapacity);
     components_.push_back(std::move(component));
     if (Steps(c)) {
         AddSteppers(1);

@@ -106,6 +106,9 @@ class Node final : public Object {
     /// computed afresh.
     glm::mat4 localToWorld() const;
     glm::mat4 worldToLocal() const;
+    /// Grows each time the world matrix is worked out afresh (after this node or an ancestor
+    /// moved or changed parent): what was made from the matrix still holds while it stays.
+    std::uint32_t worldMatrixRevision() const;
     glm::vec3 TransformPoint(glm::vec3 local) const;
     glm::vec3 InverseTransformPoint(glm::vec3 world) const;
     glm::vec3 TransformDirection(glm::vec3 local) const;
@@ -130,6 +133,10 @@ class Node final : public Object {
   private:
     friend class Scene;
     friend class Component;
+
+    // Children and components are reserved this many at the first, so building a typical
+    // node allocates each list once.
+    static constexpr std::size_t kFirstCapacity = 4;
 
     Node(Scene* scene, std::string name);
     void AttachComponent(std::unique_ptr<Component> component, bool hasUpdate, bool hasLateUpdate);
@@ -187,6 +194,7 @@ class Node final : public Object {
     std::uint32_t subtreeRevision_ = 0;
     std::uint64_t placementStamp_;
     std::int32_t steppers_ = 0;
+    mutable std::uint32_t worldMatrixRevision_ = 0;
     struct FindCache {
         std::uint32_t revision = 0;
         std::vector<std::pair<std::string, Handle<Node>>> entries;
@@ -244,6 +252,16 @@ T* Node::AddComponent(Args&&... args) {
 }
 
 namespace detail {
+// Whether a type made by AddComponent is a T never changes, so for a non-final T the answer
+// of dynamic_cast is kept per type made: a small direct-mapped table per thread, where two
+// types that share a slot only mean asking again.
+struct CastMemo {
+    const void* madeAs = nullptr;
+    bool isT = false;
+};
+template <class T>
+inline thread_local CastMemo castMemo[64];
+
 // The component as a T, or null. A final T (the engine's own leaf components) can only be
 // the exact type, which one type_info comparison settles; lookups that walk up a UI tree
 // miss on nearly every component, and a miss of dynamic_cast is what makes them dear.
@@ -255,7 +273,11 @@ T* ComponentAs(Component* c) {
         const Component& component = *c;
         return typeid(component) == typeid(T) ? static_cast<T*>(c) : nullptr;
     } else {
-        return dynamic_cast<T*>(c);
+        if (!c->madeAs_) return dynamic_cast<T*>(c);
+        const auto key = reinterpret_cast<std::uintptr_t>(c->madeAs_);
+        CastMemo& memo = castMemo<T>[(key ^ (key >> 6)) & 63];
+        if (memo.madeAs != c->madeAs_) memo = {c->madeAs_, dynamic_cast<T*>(c) != nullptr};
+        return memo.isT ? static_cast<T*>(c) : nullptr;
     }
 }
 }  // namespace detail

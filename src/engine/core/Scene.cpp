@@ -38,6 +38,7 @@ Node* Scene::CreateNode(std::string name, Node* parent) {
     Node* raw = owned.get();
     if (parent) {
         raw->parent_ = parent;
+        if (parent->children_.capacity() == 0) parent->children_.reserve(Node::kFirstCapacity);
         parent->children_.push_back(std::move(owned));
         parent->TouchSubtree();
     } else {
@@ -124,6 +125,7 @@ void Scene::RunStartSteps() {
         c->started_ = true;
         c->Start();
     }
+    KeepStorage(due, startQueue_);
 }
 
 static bool Steppable(const Component* c) {
@@ -256,6 +258,17 @@ void Scene::FinishCreationBatch() {
         // An inactive node wakes its components when it first becomes active.
         if (c && !c->awoken_ && c->node_->activeInHierarchy_) WakeComponent(*c);
     }
+    KeepStorage(queue, awakeQueue_);
+}
+
+// Hands a worked-off queue's storage back to the member it was taken from, unless that has
+// filled again meanwhile: a level build runs hundreds of batches, and a queue that regrows
+// from nothing each time costs more than the queueing.
+void Scene::KeepStorage(std::vector<Handle<Component>>& done,
+                        std::vector<Handle<Component>>& member) {
+    if (!member.empty()) return;
+    done.clear();
+    member.swap(done);
 }
 
 }  // namespace engine

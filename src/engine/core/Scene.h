@@ -76,6 +76,8 @@ class Scene {
     void CollectStepLists(Node* node);
     void DestroyNow(Node* node);
     void FinishCreationBatch();
+    static void KeepStorage(std::vector<Handle<Component>>& done,
+                            std::vector<Handle<Component>>& member);
 
     // Called by nodes and components as their state changes.
     void QueueStart(Component& c);

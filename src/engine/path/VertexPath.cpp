@@ -19,14 +19,25 @@ dvec3 Bezier(const std::array<dvec3, 4>& p, double t) {
     return u * u * u * p[0] + 3.0 * u * u * t * p[1] + 3.0 * u * t * t * p[2] + t * t * t * p[3];
 }
 
+// The derivative of a cubic segment, with the differences of its control points worked out
+// once: the arc-length table asks for it thousands of times per segment.
+struct Derivative {
+    explicit Derivative(const std::array<dvec3, 4>& p)
+        : d01(p[1] - p[0]), d12(p[2] - p[1]), d23(p[3] - p[2]) {}
+    dvec3 At(double t) const {
+        const double u = 1.0 - t;
+        return 3.0 * u * u * d01 + 6.0 * u * t * d12 + 3.0 * t * t * d23;
+    }
+    dvec3 d01, d12, d23;
+};
+
 dvec3 BezierDerivative(const std::array<dvec3, 4>& p, double t) {
-    const double u = 1.0 - t;
-    return 3.0 * u * u * (p[1] - p[0]) + 6.0 * u * t * (p[2] - p[1]) + 3.0 * t * t * (p[3] - p[2]);
+    return Derivative(p).At(t);
 }
 
-// Arc length of p between t = a and t = b by five-point Gauss–Legendre quadrature; on the
-// short spans used here it is exact to rounding.
-double ArcLength(const std::array<dvec3, 4>& p, double a, double b) {
+// Arc length of the segment between t = a and t = b by five-point Gauss–Legendre quadrature;
+// on the short spans used here it is exact to rounding.
+double ArcLength(const Derivative& derivative, double a, double b) {
     static constexpr double x[5] = {0.0, -0.5384693101056831, 0.5384693101056831,
                                     -0.9061798459386640, 0.9061798459386640};
     static constexpr double w[5] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665,
@@ -35,7 +46,7 @@ double ArcLength(const std::array<dvec3, 4>& p, double a, double b) {
     const double half = 0.5 * (b - a);
     double sum = 0.0;
     for (int k = 0; k < 5; ++k)
-        sum += w[k] * glm::length(BezierDerivative(p, mid + half * x[k]));
+        sum += w[k] * glm::length(derivative.At(mid + half * x[k]));
     return sum * half;
 }
 
@@ -125,6 +136,7 @@ VertexPath::VertexPath(const BezierPath& path, float spacing, const glm::mat4& t
     double total = 0.0;
     for (std::size_t s = 0; s < segmentCount; ++s) {
         const auto& p = segments_[s];
+        const Derivative derivative(p);
         const double hull =
             glm::length(p[1] - p[0]) + glm::length(p[2] - p[1]) + glm::length(p[3] - p[2]);
         const int spans =
@@ -134,7 +146,7 @@ VertexPath::VertexPath(const BezierPath& path, float spacing, const glm::mat4& t
         for (int j = 1; j <= spans; ++j) {
             const double t0 = static_cast<double>(j - 1) / spans;
             const double t1 = static_cast<double>(j) / spans;
-            total += ArcLength(p, t0, t1);
+            total += ArcLength(derivative, t0, t1);
             samples_.push_back({total, t1, s});
         }
         segmentLength[s] = total - segmentStart[s];

@@ -190,20 +190,33 @@ void ParticleSystem::EmitBurstsIn(float from, float to) {
 void ParticleSystem::Step(float dt) {
     // Written lifetimes of zero or less die now, even in a frozen effect: game code that holds
     // the effect still and retires particles by hand relies on it.
-    std::erase_if(particles_, [](const Particle& p) { return p.remainingLifetime <= 0.0f; });
+    const auto dead = [](const Particle& p) { return p.remainingLifetime <= 0.0f; };
     const float d = dt * std::max(0.0f, main.simulationSpeed);
-    if (d <= 0.0f) return;
-
-    const glm::vec3 worldG(0.0f, -kGravity * main.gravityModifier, 0.0f);
-    const glm::vec3 g = (main.simulationSpace == ParticleSpace::Local && node())
-                            ? glm::inverse(node()->rotation()) * worldG
-                            : worldG;
-    for (Particle& p : particles_) {
-        p.remainingLifetime -= d;
-        p.velocity += g * d;
-        p.position += p.velocity * d;
+    if (d <= 0.0f) {
+        std::erase_if(particles_, dead);
+        return;
     }
-    std::erase_if(particles_, [](const Particle& p) { return p.remainingLifetime <= 0.0f; });
+
+    // An idle effect (most of them, most of the time) has nothing to move.
+    if (!particles_.empty()) {
+        const glm::vec3 worldG(0.0f, -kGravity * main.gravityModifier, 0.0f);
+        const glm::vec3 g = (main.simulationSpace == ParticleSpace::Local && node())
+                                ? glm::inverse(node()->rotation()) * worldG
+                                : worldG;
+        // One pass: drop the dead, age and move the rest, drop those that die now; the survivors
+        // keep their order.
+        auto kept = particles_.begin();
+        for (Particle& p : particles_) {
+            if (dead(p)) continue;
+            p.remainingLifetime -= d;
+            p.velocity += g * d;
+            p.position += p.velocity * d;
+            if (dead(p)) continue;
+            if (&*kept != &p) *kept = p;
+            ++kept;
+        }
+        particles_.erase(kept, particles_.end());
+    }
 
     if (playing_ && emitting_) {
         float left = d;

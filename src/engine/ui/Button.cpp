@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UIGroup.h"
 
@@ -19,7 +20,35 @@ void Button::SetInteractable(bool on) {
 }
 
 bool Button::IsInteractable() const {
-    return interactable_ && UIGroup::EffectOn(node()).interactable;
+    return interactable_ && GroupEffect().interactable;
+}
+
+UIGroup::Effect Button::GroupEffect() const {
+    const std::uint64_t structure = node()->scene()->structureRevision();
+    if (groups_.found && groups_.structureRevision == structure &&
+        groups_.groupsMade == UIGroup::groupsMade()) {
+        UIGroup::Effect effect;
+        bool allThere = true;
+        for (const Handle<UIGroup>& h : groups_.topDown) {
+            const UIGroup* g = h.get();
+            if (!g) {
+                allThere = false;
+                break;
+            }
+            effect = g->Apply(effect);
+        }
+        if (allThere) return effect;
+    }
+    std::vector<UIGroup*> found;
+    UIGroup::GroupsOn(node(), found);
+    groups_.topDown.assign(found.begin(), found.end());
+    groups_.found = true;
+    groups_.structureRevision = structure;
+    groups_.groupsMade = UIGroup::groupsMade();
+    UIGroup::Effect effect;
+    for (const UIGroup* g : found)
+        effect = g->Apply(effect);
+    return effect;
 }
 
 Graphic* Button::targetGraphic() const {

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/ui/UIGroup.h"
 
 namespace engine {
 
@@ -53,6 +56,9 @@ class Button final : public Component {
   private:
     void RefreshTint();
     void ApplyPressedScale();
+    /// UIGroup::EffectOn(node()), from the groups above as last found while they can be the
+    /// same ones: buttons ask every frame, and a walk to the root asks every node on the way.
+    UIGroup::Effect GroupEffect() const;
 
     ClickFunction onClick_;
     std::string type_;
@@ -63,6 +69,13 @@ class Button final : public Component {
     glm::vec3 pressedNodeScale_{1.0f};
     bool scaledDown_ = false;
     Handle<Graphic> targetGraphic_;
+    struct GroupChain {
+        bool found = false;
+        std::uint64_t structureRevision = 0;
+        std::uint64_t groupsMade = 0;
+        std::vector<Handle<UIGroup>> topDown;
+    };
+    mutable GroupChain groups_;
 };
 
 }  // namespace engine

@@ -74,12 +74,15 @@ void RectTransform::AssignShape(V& field, const V& value) {
 
 template <class F>
 void RectTransform::ChangeLayout(bool keepOwn, F&& change) {
+    // The element's own place is kept apart from its descendants': a leaf (a slider's fill,
+    // set every frame) then needs no list at all.
+    const glm::vec2 own = keepOwn ? anchoredPosition() : glm::vec2(0.0f);
     std::vector<SavedPosition> saved;
-    if (keepOwn) saved.push_back({this, anchoredPosition()});
     CollectDescendants(node(), saved);
     change();
     // Rectangles depend on sizes and anchors only, never on positions, so the order of the
     // restores does not matter.
+    if (keepOwn) SetAnchoredPosition(own);
     for (const auto& s : saved)
         s.rect->SetAnchoredPosition(s.anchored);
 }

@@ -26,4 +26,12 @@ UIGroup::Effect UIGroup::EffectOn(const Node* node) {
     return g ? g->Apply(above) : above;
 }
 
+void UIGroup::GroupsOn(const Node* node, std::vector<UIGroup*>& topDown) {
+    topDown.clear();
+    for (; node; node = node->parent()) {
+        if (auto* g = node->GetComponent<UIGroup>()) topDown.push_back(g);
+    }
+    std::reverse(topDown.begin(), topDown.end());
+}
+
 }  // namespace engine

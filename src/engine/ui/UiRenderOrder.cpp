@@ -38,7 +38,7 @@ void Visit(const Node* node, std::size_t batch, UIGroup::Effect effect,
     }
     if (const UIGroup* g = node->GetComponent<UIGroup>()) effect = g->Apply(effect);
     for (const auto& comp : node->components()) {
-        auto* graphic = dynamic_cast<Graphic*>(comp.get());
+        auto* graphic = detail::ComponentAs<Graphic>(comp.get());
         if (!graphic || !graphic->enabled()) continue;
         batches[batch].elements.push_back(
             {graphic, effect.alpha, effect.blocksRaycasts && graphic->raycastTarget()});
@@ -61,7 +61,7 @@ std::vector<UiElement> UiRenderOrder::Collect(const Scene& scene) {
         // The root's own override flag means nothing; it is always a batch of its own.
         if (const UIGroup* g = n->GetComponent<UIGroup>()) above = g->Apply(above);
         for (const auto& comp : n->components()) {
-            auto* graphic = dynamic_cast<Graphic*>(comp.get());
+            auto* graphic = detail::ComponentAs<Graphic>(comp.get());
             if (!graphic || !graphic->enabled()) continue;
             batches[index].elements.push_back(
                 {graphic, above.alpha, above.blocksRaycasts && graphic->raycastTarget()});

@@ -1,4 +1,8 @@
 #include <cstring>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +122,42 @@ TEST(Node, CachedWorldPlacementFollowsEveryChangeAbove) {
     EXPECT_EQ(std::memcmp(&pc, &pe, sizeof pc), 0);
 }
 
+// The revision tells a cache made from the world matrix whether it still holds: it stays
+// while nothing above moves, however often the matrix is read, and grows with any change
+// above, whoever read the matrix since.
+TEST(Node, WorldMatrixRevisionGrowsWithEveryChangeAboveAndOnlyThen) {
+    Scene scene;
+    Node* a = scene.CreateNode("a");
+    Node* b = scene.CreateNode("b", a);
+    Node* c = scene.CreateNode("c", b);
+    Node* elsewhere = scene.CreateNode("elsewhere");
+    std::uint32_t seen = c->worldMatrixRevision();
+    const auto changed = [&] {
+        const std::uint32_t now = c->worldMatrixRevision();
+        const bool grew = now != seen;
+        seen = now;
+        return grew;
+    };
+    (void)c->localToWorld();
+    elsewhere->SetLocalPosition({1, 2, 3});
+    a->SetLocalPosition(a->localPosition());  // the same bits: no change
+    EXPECT_FALSE(changed());
+
+    const std::function<void()> moves[] = {
+        [&] { a->SetLocalPosition({5, 0, 0}); },
+        [&] { b->SetLocalRotation(math::YawRotation(30)); },
+        [&] { a->SetLocalScale({2, 2, 2}); },
+        [&] { c->SetLocalPosition({0, 1, 0}); },
+        [&] { b->SetParent(elsewhere, false); },
+    };
+    for (const auto& move : moves) {
+        move();
+        (void)c->localToWorld();  // someone else reads the fresh matrix first
+        EXPECT_TRUE(changed());
+        EXPECT_FALSE(changed());
+    }
+}
+
 TEST(Node, CachedFindForgetsWhatChangedBelow) {
     Scene scene;
     Node* root = scene.CreateNode("root");
@@ -138,4 +178,42 @@ TEST(Node, CachedFindForgetsWhatChangedBelow) {
     scene.Destroy(leg);  // destroyed at the end of the frame
     scene.RunFrame(0.016f);
     EXPECT_EQ(root->FindCached("Meshes/Leg"), nullptr);
+}
+
+namespace {
+struct Shape : Component {};
+struct Round : Shape {};
+struct Square final : Shape {};
+template <int N>
+struct Plain final : Component {};
+
+template <int... N>
+void AddPlains(Node* node, std::integer_sequence<int, N...>) {
+    (node->AddComponent<Plain<N>>(), ...);
+}
+}  // namespace
+
+// A lookup by a base type settles each type it meets once; with more types than the table
+// has room for, answers keep coming out as dynamic_cast gives them, in any order of asking.
+TEST(Node, LookupsByABaseTypeFindExactlyWhatDynamicCastFinds) {
+    Scene scene;
+    std::vector<Node*> nodes;
+    for (int i = 0; i < 100; ++i)
+        nodes.push_back(scene.CreateNode("n" + std::to_string(i)));
+    AddPlains(nodes[0], std::make_integer_sequence<int, 90>{});
+    nodes[1]->AddComponent<Round>();
+    nodes[2]->AddComponent<Square>();
+    AddPlains(nodes[3], std::make_integer_sequence<int, 90>{});
+    nodes[3]->AddComponent<Square>();
+    for (int round = 0; round < 3; ++round) {
+        for (Node* n : {nodes[0], nodes[1], nodes[2], nodes[3], nodes[4]}) {
+            Shape* expected = nullptr;
+            for (const auto& c : n->components())
+                if (!expected) expected = dynamic_cast<Shape*>(c.get());
+            EXPECT_EQ(n->GetComponent<Shape>(), expected) << n->name();
+            EXPECT_EQ(n->GetComponent<Round>(), n == nodes[1] ? expected : nullptr);
+        }
+    }
+    EXPECT_NE(nodes[3]->GetComponent<Shape>(), nullptr);
+    EXPECT_EQ(nodes[0]->GetComponent<Shape>(), nullptr);
 }

@@ -24,3 +24,34 @@ TEST(ParticleSystemStep, SixtiethsOfASecondRunThroughManyCycles) {
     EXPECT_FALSE(once->isPlaying());
     EXPECT_GT(looping->particleCount(), 0);
 }
+
+// One step drops particles already dead and those that die in it, and moves the rest in
+// order, each exactly as its own velocity and gravity say.
+TEST(ParticleSystemStep, DeadAndDyingParticlesLeaveTheSurvivorsInOrder) {
+    Scene scene;
+    auto* ps = scene.CreateNode("Effect")->AddComponent<ParticleSystem>();
+    ps->main.gravityModifier = 1.0f;
+    ps->main.simulationSpace = ParticleSpace::World;
+    ps->emission.rateOverTime = 0.0f;
+    std::vector<Particle> in(5);
+    const float lifetimes[] = {1.0f, -1.0f, 0.01f, 2.0f, 0.0f};
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        in[i].remainingLifetime = lifetimes[i];
+        in[i].position = glm::vec3(float(i), 0.0f, 0.0f);
+        in[i].velocity = glm::vec3(0.0f, 1.0f, float(i));
+    }
+    ps->SetParticles(in);
+    const float dt = 0.02f;
+    ps->Step(dt);
+    const std::vector<Particle>& out = ps->particles();
+    ASSERT_EQ(out.size(), 2u);
+    for (std::size_t k = 0; k < 2; ++k) {
+        Particle expected = in[k == 0 ? 0 : 3];
+        expected.remainingLifetime -= dt;
+        expected.velocity += glm::vec3(0.0f, -9.81f, 0.0f) * dt;
+        expected.position += expected.velocity * dt;
+        EXPECT_EQ(out[k].remainingLifetime, expected.remainingLifetime);
+        EXPECT_EQ(out[k].velocity, expected.velocity);
+        EXPECT_EQ(out[k].position, expected.position);
+    }
+}

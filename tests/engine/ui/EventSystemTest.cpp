@@ -129,3 +129,65 @@ TEST(EventSystem, FindTapPointGivesTheCentreOfTheFirstActiveElement) {
     shown->SetActive(false);
     EXPECT_FALSE(EventSystem::FindTapPoint(ui.scene, "Skins").has_value());
 }
+
+// A button asks every frame whether the groups above let it be used, and keeps which groups
+// those are: every way the answer can change must reach it, however often it asked before.
+TEST(Button, InteractabilityFollowsEveryChangeToTheGroupsAbove) {
+    struct Case {
+        const char* what;
+        // Changes the scene after the button was asked; returns the answer to expect.
+        bool (*change)(Scene& scene, Node* outer, Node* inner, Node* other, UIGroup* outerGroup);
+    };
+    const Case cases[] = {
+        {"a group made above",
+         [](Scene&, Node*, Node* inner, Node*, UIGroup*) {
+             inner->AddComponent<UIGroup>()->SetInteractable(false);
+             return false;
+         }},
+        {"the group switched off",
+         [](Scene&, Node*, Node*, Node*, UIGroup* g) {
+             g->SetInteractable(false);
+             return false;
+         }},
+        {"a blocking group disabled",
+         [](Scene&, Node*, Node*, Node*, UIGroup* g) {
+             g->SetInteractable(false);
+             g->SetEnabled(false);
+             return true;
+         }},
+        {"a blocking group taken off",
+         [](Scene& s, Node*, Node*, Node*, UIGroup* g) {
+             g->SetInteractable(false);
+             s.Destroy(g);
+             return true;
+         }},
+        {"moved under a blocking group",
+         [](Scene&, Node*, Node* inner, Node* other, UIGroup*) {
+             other->AddComponent<UIGroup>()->SetInteractable(false);
+             other->GetComponent<UIGroup>()->SetIgnoreParentGroups(true);
+             inner->SetParent(other, false);
+             return false;
+         }},
+        {"a group below that ignores the one above",
+         [](Scene&, Node*, Node* inner, Node*, UIGroup* g) {
+             auto* own = inner->AddComponent<UIGroup>();
+             own->SetIgnoreParentGroups(true);
+             g->SetInteractable(false);
+             return true;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene;
+        Node* outer = scene.CreateNode("Outer");
+        auto* outerGroup = outer->AddComponent<UIGroup>();
+        Node* inner = scene.CreateNode("Inner", outer);
+        Node* other = scene.CreateNode("Other");
+        auto* button = scene.CreateNode("Button", inner)->AddComponent<Button>();
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(button->IsInteractable());
+        const bool expected = c.change(scene, outer, inner, other, outerGroup);
+        EXPECT_EQ(button->IsInteractable(), expected);
+        EXPECT_EQ(button->IsInteractable(), UIGroup::EffectOn(button->node()).interactable);
+    }
+}
