@@ -76,7 +76,14 @@ engine::MeshRef WallMesh(bool grass, int side) {
                                           : glm::vec3(edge, y, 0);
         const glm::vec3 oriented = alongZ ? glm::vec3(size.z, size.y, size.x) : size;
         // A grass wall hangs in the air and a kerb stands on its slab: neither shows its base.
-        b.AddBevelledBox(center, oriented, g ? 0.03f : 0.035f, 1, MeshBuilder::kBottom);
+        // A grass wall's inner side faces the hollow under the turf, which the slab, the other
+        // walls and the grass beside close to every view from above and the front.
+        unsigned unseen = MeshBuilder::kBottom;
+        if (g)
+            unseen |= s == 0   ? MeshBuilder::kFront
+                      : s == 1 ? MeshBuilder::kRight
+                               : MeshBuilder::kLeft;
+        b.AddBevelledBox(center, oriented, g ? 0.03f : 0.035f, 1, unseen);
         return b.Build(g ? "GrassWall" : "WalkWall");
     };
     static const engine::MeshRef meshes[2][3] = {
