@@ -266,6 +266,8 @@ void ParticleSystem::Update() {
         awakePlayPending_ = false;
         if (main.playOnAwake) Play(false);
     }
+    // Stopped with nothing alive, a step would change nothing: most effects, most frames.
+    if (!playing_ && particles_.empty()) return;
     Step(Time::deltaTime());
 }
 
