@@ -1,5 +1,6 @@
 #include "level/LevelAssetScanner.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -75,6 +76,34 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Eight characters at a time, where words read in text order: indentation and names are most
+// of a level's text.
+constexpr bool kWordScan = std::endian::native == std::endian::little;
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+std::uint64_t Word(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// The high bit of each byte of `w` below `n` (n <= 128). Borrows run only upwards from a byte
+// that is below, so the lowest flagged byte is always the first true one.
+constexpr std::uint64_t BytesBelow(std::uint64_t w, std::uint8_t n) {
+    return (w - kEveryByte * n) & ~w & kHighBits;
+}
+
+constexpr std::uint64_t BytesEqual(std::uint64_t w, char c) {
+    return BytesBelow(w ^ (kEveryByte * static_cast<std::uint8_t>(c)), 1);
+}
+
+// Characters before the first one that is not ' ' in the word.
+int SpacesAtStart(std::uint64_t w) {
+    const std::uint64_t other = w ^ (kEveryByte * ' ');
+    return other == 0 ? 8 : std::countr_zero(other) / 8;
+}
+
 // A JSON number as the full reader holds it: a whole number (without fraction or exponent)
 // as an integer, anything else as the nearest double.
 struct Number {
@@ -127,13 +156,20 @@ class Scanner {
   private:
     // The cursor is walked in a local: a char read may alias the member, which would make the
     // compiler load and store it for every character of the text's indentation.
-    // The cursor is walked in a local: a char read may alias the member, which would make the
-    // compiler load and store it for every character of the text's indentation.
     void Space() {
         const char* p = p_;
         const char* const end = end_;
-        while (p != end && IsSpace(*p))
+        while (p != end && IsSpace(*p)) {
             ++p;
+            // After a line break comes its indentation, spaces only.
+            if constexpr (kWordScan) {
+                while (end - p >= 8) {
+                    const int spaces = SpacesAtStart(Word(p));
+                    p += spaces;
+                    if (spaces < 8) break;
+                }
+            }
+        }
         p_ = p;
     }
 
@@ -173,7 +209,22 @@ class Scanner {
         if (!Take('"')) return false;
         const char* const start = p_;
         const char* const end = end_;
-        for (const char* p = start; p != end; ++p) {
+        const char* p = start;
+        // Skip the words that hold no quote, backslash, control or non-ASCII byte; the first
+        // such byte is then read one at a time.
+        if constexpr (kWordScan) {
+            while (end - p >= 8) {
+                const std::uint64_t w = Word(p);
+                const std::uint64_t stop = BytesBelow(w, 0x20) | (w & kHighBits) |
+                                           BytesEqual(w, '"') | BytesEqual(w, '\\');
+                if (stop != 0) {
+                    p += std::countr_zero(stop) / 8;
+                    break;
+                }
+                p += 8;
+            }
+        }
+        for (; p != end; ++p) {
             const auto c = static_cast<unsigned char>(*p);
             if (c == '"') {
                 out = std::string_view(start, static_cast<std::size_t>(p - start));
