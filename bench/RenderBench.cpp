@@ -37,7 +37,11 @@ namespace {
 
 std::optional<InputScript> script;
 constexpr double kMoments[] = {5.0, 10.0, 20.0};
-constexpr int kTimedFrames = 40;
+// PARCELHOP_BENCH_FRAMES sets how many frames are timed at each moment (40).
+const int kTimedFrames = [] {
+    const char* n = std::getenv("PARCELHOP_BENCH_FRAMES");
+    return n && std::atoi(n) > 0 ? std::atoi(n) : 40;
+}();
 
 double Ms(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -105,6 +109,10 @@ void BM_RenderLevel1Moments(benchmark::State& state) {
         state.SkipWithError("no offscreen GL window");
         return;
     }
+    // PARCELHOP_BENCH_MOMENT=S draws only the frames at S seconds (no empty frame): a profiler
+    // collecting inside MedianPresent then sees that moment alone.
+    const char* onlyEnv = std::getenv("PARCELHOP_BENCH_MOMENT");
+    const double only = onlyEnv ? std::atof(onlyEnv) : 0.0;
     for (auto _ : state) {
         Scene empty;
         Node* cam = empty.CreateNode("Main Camera");
@@ -112,7 +120,8 @@ void BM_RenderLevel1Moments(benchmark::State& state) {
         cam->AddComponent<Camera>();
         backend.SetUiProvider([](UiDrawList&) {});
         empty.RunFrame(bench::kDt);
-        const FrameCost emptyCost = MedianPresent(backend, empty, kTimedFrames);
+        const FrameCost emptyCost =
+            only > 0.0 ? FrameCost{0.0, 0.0} : MedianPresent(backend, empty, kTimedFrames);
         empty.Destroy(cam);
         empty.RunFrame(bench::kDt);
 
@@ -134,11 +143,20 @@ void BM_RenderLevel1Moments(benchmark::State& state) {
                 state.SkipWithError("level 1 did not load (are the assets beside the build?)");
                 return;
             }
+            if (only > 0.0 && kMoments[m] != only) continue;
+            if (only > 0.0) {
+                // Shaders compiled and pictures painted here, outside the profiled frames.
+                for (int i = 0; i < 3; ++i) {
+                    backend.Present(scene);
+                    glFinish();
+                }
+            }
             const FrameCost cost = MedianPresent(backend, scene, kTimedFrames);
             const std::string at = "t" + std::to_string(static_cast<int>(kMoments[m]));
             state.counters[at + "_ms"] = cost.wallMs;
             state.counters[at + "_cpu_ms"] = cost.cpuMs;
-            state.counters[at + "_cpu_x_empty"] = cost.cpuMs / emptyCost.cpuMs;
+            if (emptyCost.cpuMs > 0.0)
+                state.counters[at + "_cpu_x_empty"] = cost.cpuMs / emptyCost.cpuMs;
             // What the frame asked of the driver: on a software rasteriser each draw has a
             // fixed cost of its own beside the pixels it fills.
             state.counters[at + "_mesh_draws"] = backend.stats().meshDrawCalls;

@@ -1,13 +1,13 @@
 #include "player/PlankFader.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <utility>
 
 #include "engine/core/Time.h"
+#include "engine/math/FloatBits.h"
 #include "engine/render/Camera.h"
 
 namespace {
@@ -108,13 +108,13 @@ void PlankFader::LateUpdate() {
         bool inTheWay = false;
         const std::uint32_t revision = meshNode.worldMatrixRevision();
         if (w.ballRadius < 0.0f || revision != w.ballRevision || !SameBits(box, w.box) ||
-            std::bit_cast<std::uint32_t>(clearance) != w.boxClearance) {
+            engine::math::FloatBits(clearance) != w.boxClearance) {
             w.lo = box.min() - glm::vec3(clearance);
             w.hi = box.max() + glm::vec3(clearance);
             BallRoundBox(meshNode.localToWorld(), w.lo, w.hi, w.ballCentre, w.ballRadius);
             w.ballRevision = revision;
             w.box = box;
-            w.boxClearance = std::bit_cast<std::uint32_t>(clearance);
+            w.boxClearance = engine::math::FloatBits(clearance);
         }
         if (SegmentNearPoint(toMiddle, w.ballCentre, w.ballRadius + spread) &&
             (SegmentNearPoint(toFeet, w.ballCentre, w.ballRadius) ||

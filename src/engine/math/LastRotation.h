@@ -1,9 +1,10 @@
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
 #include <glm/gtc/quaternion.hpp>
+
+#include "engine/math/FloatBits.h"
 
 namespace engine::math {
 
@@ -14,7 +15,7 @@ class LastRotation {
   public:
     template <class Make>
     glm::quat For(float angle, const Make& make) {
-        const auto bits = std::bit_cast<std::uint32_t>(angle);
+        const auto bits = FloatBits(angle);
         if (!valid_ || bits != angleBits_) {
             rotation_ = make(angle);
             angleBits_ = bits;

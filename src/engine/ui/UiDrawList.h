@@ -18,6 +18,9 @@ struct UiQuad {
     glm::vec2 uvMax{1.0f};
     glm::vec4 color{1.0f};
     TextureRef texture;
+    /// Whole screen pixels (x0, y0, x1, y1) outside which the quad may be left undrawn, when
+    /// x1 > x0: the rest of it is drawn by a later plain quad of the very same pixels.
+    glm::vec4 clip{0.0f};
 };
 
 /// Everything the overlay draws this frame, back to front. The UI module fills it; a backend

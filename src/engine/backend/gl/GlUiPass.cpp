@@ -61,6 +61,16 @@ bool TexelPerPixel(float pixels, float uvFrom, float uvTo, int size) {
     return Whole(from) && Whole(to) && std::abs(std::abs(to - from) - pixels) < 1e-3f;
 }
 
+// A plain opaque quad that can fill whole raster tiles (64 x 64 on llvmpipe) is drawn without
+// blending: with alpha 1 the blend gives the source exactly, and an unblended quad lets a
+// software rasteriser skip reading the pixels under it, or drop what it had queued for a tile
+// it covers.
+bool OpaqueOverTiles(const UiQuad& q) {
+    if (q.texture || q.color.w < 1.0f) return false;
+    const glm::vec2 a = q.corners[1] - q.corners[0], b = q.corners[3] - q.corners[0];
+    return std::abs(a.x * b.y - a.y * b.x) >= 64.0f * 64.0f;
+}
+
 }  // namespace
 
 // A picture drawn upright, texel for pixel, samples the same nearest as filtered: every pixel
@@ -91,7 +101,13 @@ void GlUiPass::Draw(const UiDrawList& list, int screenWidth, int screenHeight, i
     for (const UiQuad& q : list.quads) {
         // The texture is looked up (and made real) before its size is read.
         const GLuint texture = textures.Get(q.texture);
-        quadRuns_.push_back(Run{texture, FillOf(q, unscaled)});
+        // A quad split by the cull keeps to its own pixels, the rest drawn plain after it;
+        // on a scaled overlay the clip's pixels are not whole and the quad is drawn whole.
+        glm::ivec4 scissor{0};
+        if (unscaled && q.clip.z > q.clip.x && q.clip.w > q.clip.y)
+            scissor = glm::ivec4(int(q.clip.x), int(q.clip.y), int(q.clip.z - q.clip.x),
+                                 int(q.clip.w - q.clip.y));
+        quadRuns_.push_back(Run{texture, FillOf(q, unscaled), !OpaqueOverTiles(q), scissor});
         // Corners go bottom-left, bottom-right, top-right, top-left; uv follows.
         const float u[4] = {q.uvMin.x, q.uvMax.x, q.uvMax.x, q.uvMin.x};
         const float v[4] = {q.uvMin.y, q.uvMin.y, q.uvMax.y, q.uvMax.y};
@@ -131,17 +147,35 @@ void GlUiPass::Draw(const UiDrawList& list, int screenWidth, int screenHeight, i
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    bool blending = true;
+    glDisable(GL_SCISSOR_TEST);
+    glm::ivec4 scissor{0};
     std::size_t i = 0;
     while (i < list.quads.size()) {
         const Run run = quadRuns_[i];
         std::size_t j = i + 1;
-        while (j < list.quads.size() && quadRuns_[j].texture == run.texture &&
-               quadRuns_[j].fill == run.fill)
+        while (j < list.quads.size() && quadRuns_[j] == run)
             ++j;
         const GlProgram* program = run.fill == Fill::Plain ? &plain_ : &program_;
         if (program != current) {
             program->Use();
             current = program;
+        }
+        if (run.blend != blending) {
+            if (run.blend)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
+            blending = run.blend;
+        }
+        if (run.scissor != scissor) {
+            if (run.scissor.z > 0) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(run.scissor.x, run.scissor.y, run.scissor.z, run.scissor.w);
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+            scissor = run.scissor;
         }
         if (run.fill != Fill::Plain) glBindTexture(GL_TEXTURE_2D, run.texture);
         glBindSampler(0, run.fill == Fill::TexelPerPixel ? nearest_ : 0);
@@ -153,6 +187,7 @@ void GlUiPass::Draw(const UiDrawList& list, int screenWidth, int screenHeight, i
         ++drawCalls_;
         i = j;
     }
+    glDisable(GL_SCISSOR_TEST);
     glBindSampler(0, 0);
     glBindVertexArray(0);
     glDisable(GL_BLEND);

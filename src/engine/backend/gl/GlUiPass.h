@@ -10,9 +10,10 @@
 namespace engine::gl {
 
 /// The overlay: the draw list's quads in order, alpha blended, one draw per run of quads that
-/// share a texture and a way of sampling it. Plain quads skip the texture altogether, and
+/// share a texture, a way of sampling it and blending. Plain quads skip the texture altogether,
 /// pictures shown texel for pixel are sampled nearest (the same picture, a quarter of the
-/// reads): on a software rasteriser the overlay's pixels cost as much as the scene's.
+/// reads), and big opaque plain quads are not blended: on a software rasteriser the overlay's
+/// pixels cost as much as the scene's.
 class GlUiPass {
   public:
     bool Init();
@@ -32,6 +33,9 @@ class GlUiPass {
     struct Run {
         GLuint texture;
         Fill fill;
+        bool blend;
+        glm::ivec4 scissor;  // x, y, width, height; width 0 for none
+        bool operator==(const Run&) const = default;
     };
     static Fill FillOf(const UiQuad& q, bool unscaled);
 

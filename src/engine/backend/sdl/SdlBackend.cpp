@@ -18,6 +18,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 #include "engine/platform/Application.h"
+#include "engine/ui/UiDrawListCull.h"
 
 namespace engine {
 
@@ -289,6 +290,8 @@ void SdlBackend::Present(Scene& scene) {
         FrameTimingScope t("ui list");
         uiList_.Clear();
         if (uiProvider_) uiProvider_(uiList_);
+        // What later opaque quads hide would only cost fill.
+        if (config_.cullHiddenUi) CullUiDrawList(uiList_);
     }
     {
         FrameTimingScope t("render");

@@ -35,6 +35,9 @@ struct SdlBackendConfig {
     /// Hold Application::targetFrameRate() (60 when unset) by sleeping when vsync cannot,
     /// or turns out not to hold the frame rate.
     bool framePacing = true;
+    /// Leaves out the overlay quads that later opaque ones hide (not a pixel changes); off
+    /// draws every quad as listed, to compare the two.
+    bool cullHiddenUi = true;
     /// Saves one PNG of the first frame presented at or after this much game time.
     std::string screenshotPath;
     float screenshotAtSeconds = 0.0f;

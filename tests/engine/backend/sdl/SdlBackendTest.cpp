@@ -22,6 +22,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/ui/UiDrawListCull.h"
 #include "support/OffscreenGl.h"
 #include "support/OffscreenWindowTest.h"
 
@@ -393,6 +394,116 @@ TEST_F(SdlBackendTest, OverlayPicturesKeepTheirTexelsWhetherShownOneToOneOrScale
     const Rgb between = Pixel({110.5f, 201.5f});
     EXPECT_GT(between.r, 60) << Name(between);
     EXPECT_GT(between.g, 60) << Name(between);
+}
+
+// Quads that later opaque ones hide are left out or cut around them, and stretched one-colour
+// parts of pictures drawn plain: the picture is the same to the last bit as with every quad
+// drawn, over a scene and its sky, with edges off the pixel grid and tilted quads among them.
+TEST_F(SdlBackendTest, OverlayQuadsHiddenUnderOpaqueOnesAreLeftOutWithoutChangingAPixel) {
+    // A 12 x 12 panel: white inside, a soft grey rim two texels wide.
+    auto panel = std::make_shared<Texture>();
+    panel->Resize(12, 12);
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 12; ++x) {
+            const int rim = std::min({x, y, 11 - x, 11 - y});
+            std::uint8_t* p = panel->At(x, y);
+            p[0] = p[1] = p[2] = rim < 2 ? std::uint8_t(120 + rim * 60) : 255;
+            p[3] = rim == 0 ? 90 : 255;
+        }
+    }
+    // 64 x 64: white inside, a rim fading out over its outer 8 texels.
+    auto softPanel = std::make_shared<Texture>();
+    softPanel->Resize(64, 64);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const int rim = std::min({x, y, 63 - x, 63 - y});
+            std::uint8_t* p = softPanel->At(x, y);
+            p[0] = p[1] = p[2] = 255;
+            p[3] = rim < 8 ? std::uint8_t(rim * 30) : 255;
+        }
+    }
+    const auto quad = [](float x0, float y0, float x1, float y1, glm::vec4 color,
+                         TextureRef t = nullptr, glm::vec2 uv0 = {0, 0}, glm::vec2 uv1 = {1, 1}) {
+        UiQuad q;
+        q.corners[0] = {x0, y0}, q.corners[1] = {x1, y0}, q.corners[2] = {x1, y1},
+        q.corners[3] = {x0, y1};
+        q.color = color, q.texture = std::move(t), q.uvMin = uv0, q.uvMax = uv1;
+        return q;
+    };
+    const auto fill = [&](UiDrawList& list) {
+        list.quads.push_back(quad(0, 0, 540, 960, {0.08f, 0.08f, 0.08f, 0.85f}));
+        // Under the panel: a picture, a tilted plate and a translucent strip sticking out.
+        list.quads.push_back(quad(120.5f, 300.25f, 200.5f, 380.25f, {1, 1, 1, 1}, panel));
+        UiQuad tilted = quad(250, 400, 330, 470, {0.9f, 0.2f, 0.1f, 0.7f});
+        for (glm::vec2& c : tilted.corners)
+            c = glm::vec2(290, 435) +
+                glm::mat2(0.996f, 0.087f, -0.087f, 0.996f) * (c - glm::vec2(290, 435));
+        list.quads.push_back(tilted);
+        list.quads.push_back(quad(40.3f, 500.6f, 500.7f, 540.2f, {0.1f, 0.6f, 0.9f, 0.5f}));
+        // The panel sliced in nine, its corners four texels, on fractional pixel edges.
+        const float xs[4] = {70.25f, 90.25f, 470.75f, 490.75f};
+        const float ys[4] = {225.5f, 245.5f, 695.5f, 715.5f};
+        const float us[4] = {0.0f, 4.0f / 12.0f, 8.0f / 12.0f, 1.0f};
+        for (int j = 0; j < 3; ++j) {
+            for (int i = 0; i < 3; ++i) {
+                list.quads.push_back(quad(xs[i], ys[j], xs[i + 1], ys[j + 1],
+                                          {1.0f, 0.98f, 0.94f, 1.0f}, panel, {us[i], us[j]},
+                                          {us[i + 1], us[j + 1]}));
+            }
+        }
+        // A second panel on whole pixels, its 24-texel corners shown at half size: the opaque
+        // inside of each edge is drawn plain and the edge clipped to its rim.
+        const float bx[4] = {300, 312, 500, 512}, by[4] = {40, 52, 200, 212};
+        const float bu[4] = {0.0f, 24.0f / 64.0f, 40.0f / 64.0f, 1.0f};
+        for (int j = 0; j < 3; ++j) {
+            for (int i = 0; i < 3; ++i) {
+                list.quads.push_back(quad(bx[i], by[j], bx[i + 1], by[j + 1],
+                                          {1.0f, 0.98f, 0.94f, 1.0f}, softPanel, {bu[i], bu[j]},
+                                          {bu[i + 1], bu[j + 1]}));
+            }
+        }
+        // On the panel: plain cells, one in a colour halfway between two 8-bit steps, a
+        // stretched white part tinted so, and translucent shapes over them.
+        list.quads.push_back(quad(130.5f, 466, 185.5f, 514, {1.0f, 0.3f, 0.2f, 1.0f}));
+        list.quads.push_back(quad(185.5f, 466, 260.5f, 514, {0.3f, 0.5f, 1.0f, 1.0f}, panel,
+                                  glm::vec2(5.0f / 12.0f), glm::vec2(7.0f / 12.0f)));
+        list.quads.push_back(quad(150, 480, 240, 500, {0, 0, 0, 0.4f}));
+        list.quads.push_back(quad(100.4f, 600.6f, 440.6f, 660.4f, {0.2f, 0.7f, 0.3f, 1.0f}));
+        list.quads.push_back(quad(20, 620, 520, 640, {1.0f, 1.0f, 0.0f, 0.35f}));
+    };
+    {
+        UiDrawList list;
+        fill(list);
+        const std::size_t listed = list.quads.size();
+        CullUiDrawList(list);
+        ASSERT_NE(list.quads.size(), listed) << "the list must give the cull something to do";
+        EXPECT_TRUE(std::any_of(list.quads.begin(), list.quads.end(), [](const UiQuad& q) {
+            return q.clip.z > q.clip.x;
+        })) << "an edge must be clipped to its rim";
+    }
+    std::vector<std::vector<std::uint8_t>> shots;
+    for (bool cull : {false, true}) {
+        SdlBackendConfig config;
+        config.cullHiddenUi = cull;
+        if (!Open(config))
+            GTEST_SKIP() << "no GL context with the offscreen driver: " << skipReason_;
+        if (scene_.FindRoot("Main Camera") == nullptr) {
+            AddCamera();
+            AddMesh("Ground", MeshPrimitives::Box({20, 1, 20}, {Palette::kMeshU, 0}), {0, -0.5f, 0},
+                    0.0f, 1.0f);
+            AddMesh("Cube", MeshPrimitives::Box({2, 2, 2}, {Palette::kMeshU, 0}), {0, 1, 0}, 0.125f,
+                    1.0f);
+        }
+        backend_.SetUiProvider(fill);
+        backend_.RequestScreenshot("");
+        Frame();
+        shots.push_back(backend_.lastScreenshot());
+    }
+    ASSERT_EQ(shots[0].size(), shots[1].size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < shots[0].size(); i += 4)
+        differing += !std::equal(&shots[0][i], &shots[0][i] + 4, &shots[1][i]);
+    EXPECT_EQ(differing, 0u);
 }
 
 // A sea filling the view hides the sky, which is then not drawn; seen from below (its back,
