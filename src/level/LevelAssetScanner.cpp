@@ -242,69 +242,65 @@ class Scanner {
 
     bool ReadNumber(Number& n) {
         Space();
-        const char* start = p_;
-        const char* q = p_;
-        const bool negative = q != end_ && *q == '-';
+        const char* const start = p_;
+        const char* const end = end_;
+        const char* q = start;
+        const bool negative = q != end && *q == '-';
         if (negative) ++q;
-        if (q == end_ || !IsDigit(*q)) return false;
+        if (q == end || !IsDigit(*q)) return false;
+        // The digits are gathered as they are passed. Unsigned, so a run too long for the
+        // quick answers below wraps harmlessly and is left to the exact reading.
+        std::uint64_t m = 0;
+        const char* const digits = q;
         if (*q == '0') {
             ++q;
         } else {
-            while (q != end_ && IsDigit(*q))
+            do {
+                m = m * 10 + static_cast<std::uint64_t>(*q - '0');
                 ++q;
+            } while (q != end && IsDigit(*q));
         }
-        const char* digitsEnd = q;
-        const char* fractionEnd = q;
+        const std::ptrdiff_t wholeDigits = q - digits;
+        std::ptrdiff_t fractionDigits = 0;
         n.integer = true;
-        if (q != end_ && *q == '.') {
+        if (q != end && *q == '.') {
             n.integer = false;
-            if (++q == end_ || !IsDigit(*q)) return false;
-            while (q != end_ && IsDigit(*q))
+            if (++q == end || !IsDigit(*q)) return false;
+            const char* const fraction = q;
+            do {
+                m = m * 10 + static_cast<std::uint64_t>(*q - '0');
                 ++q;
-            fractionEnd = q;
+            } while (q != end && IsDigit(*q));
+            fractionDigits = q - fraction;
         }
         bool exponent = false;
-        if (q != end_ && (*q == 'e' || *q == 'E')) {
+        if (q != end && (*q == 'e' || *q == 'E')) {
             exponent = true;
             n.integer = false;
-            if (++q != end_ && (*q == '+' || *q == '-')) ++q;
-            if (q == end_ || !IsDigit(*q)) return false;
-            while (q != end_ && IsDigit(*q))
+            if (++q != end && (*q == '+' || *q == '-')) ++q;
+            if (q == end || !IsDigit(*q)) return false;
+            while (q != end && IsDigit(*q))
                 ++q;
         }
         p_ = q;
         if (n.integer) {
             // Up to 18 digits is any magnitude below 10^18, which no 64-bit integer overflows.
-            const char* digits = start + (negative ? 1 : 0);
-            if (digitsEnd - digits > 18) return false;
-            std::int64_t v = 0;
-            for (const char* c = digits; c != digitsEnd; ++c)
-                v = v * 10 + (*c - '0');
+            if (wholeDigits > 18) return false;
+            const auto v = static_cast<std::int64_t>(m);
             n.i = negative ? -v : v;
             n.d = static_cast<double>(n.i);
             return true;
         }
-        if (!exponent && ShortDecimal(start + (negative ? 1 : 0), digitsEnd, fractionEnd, n.d)) {
+        // "int.frac" of at most 15 digits in all is m / 10^k with m and 10^k exact doubles, so
+        // the one division, correctly rounded, is the correctly rounded value: strtod's own.
+        static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        if (!exponent && wholeDigits + fractionDigits <= 15) {
+            n.d = static_cast<double>(m) / kPowersOfTen[fractionDigits];
             if (negative) n.d = -n.d;
             return true;
         }
         return ParseDouble(start, q, n.d);
-    }
-
-    // "int.frac" of at most 15 digits in all is m / 10^k with m and 10^k exact doubles, so the
-    // one division, correctly rounded, is the correctly rounded value: strtod's own answer.
-    static bool ShortDecimal(const char* digits, const char* point, const char* end, double& out) {
-        static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-        const auto fraction = end - point - 1;
-        if ((point - digits) + fraction > 15) return false;
-        std::uint64_t m = 0;
-        for (const char* c = digits; c != point; ++c)
-            m = m * 10 + static_cast<std::uint64_t>(*c - '0');
-        for (const char* c = point + 1; c < end; ++c)
-            m = m * 10 + static_cast<std::uint64_t>(*c - '0');
-        out = static_cast<double>(m) / kPowersOfTen[fraction];
-        return true;
     }
 
     // Correctly rounded, as the full reader's strtod is; out of range (overflow, and the
