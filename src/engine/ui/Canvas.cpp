@@ -96,10 +96,12 @@ void Canvas::SetMatchWidthOrHeight(float match) {
 }
 
 void Canvas::RefreshLayout() {
-    if (!node() || !isRootCanvas()) return;
+    // Called every frame: the cheap test first, and a nested canvas known as one.
     const int w = Screen::width();
     const int h = Screen::height();
-    if (w == fittedWidth_ && h == fittedHeight_) return;
+    if (!node() || (w == fittedWidth_ && h == fittedHeight_)) return;
+    const Scene* in = scene();
+    if (in ? IsNested(*in) : !isRootCanvas()) return;
     if (w <= 0 || h <= 0) return;  // a minimised window keeps the last layout
     const float s = ComputeScale(w, h);
     RectTransform* rt = RectTransform::Ensure(node());
