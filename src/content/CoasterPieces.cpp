@@ -132,16 +132,21 @@ BezierPath Whoops0() {
 constexpr std::array<std::string_view, kCoasterPieceCount> kNames = {
     "sCurve0", "sCurve1", "loop0", "corkScrew0", "wallClimb0", "circle0", "whoops0", "corkScrew1"};
 
-// A path tile: a slightly bevelled sandy slab whose top face is at the node's y.
+// A path tile: a slightly bevelled sandy slab whose top face is at the node's y. Every end
+// tile of every piece shares one mesh and one pair of materials.
 void BuildEndTile(engine::Node& tile) {
+    static const engine::MeshRef mesh = [] {
+        MeshBuilder b;
+        constexpr float kSide = 0.96f;  // a hairline gap between neighbouring tiles
+        constexpr float kThickness = 0.3f;
+        b.AddBevelledBox({0, -kThickness * 0.5f, 0}, {kSide, kThickness, kSide}, 0.05f, 1);
+        return b.Build("CoasterEndTile");
+    }();
+    static const std::vector<engine::MaterialRef> materials = {
+        PaletteMaterial(Palette::kSandSide, "TileSide"),
+        PaletteMaterial(Palette::kSandTop, "TileTop")};
     tile.SetTag("WalkableCube");
-    MeshBuilder b;
-    constexpr float kSide = 0.96f;  // a hairline gap between neighbouring tiles
-    constexpr float kThickness = 0.3f;
-    b.AddBevelledBox({0, -kThickness * 0.5f, 0}, {kSide, kThickness, kSide}, 0.05f, 1);
-    AddMesh(tile, b.Build("CoasterEndTile"),
-            {PaletteMaterial(Palette::kSandSide, "TileSide"),
-             PaletteMaterial(Palette::kSandTop, "TileTop")});
+    AddMesh(tile, mesh, materials);
 }
 
 // Posts from under the rails down to the ground wherever the track is upright enough to
@@ -223,6 +228,31 @@ glm::vec3 CoasterPieceEndOffset(int pathType) {
     return curve.anchors().back().position - curve.anchors().front().position;
 }
 
+namespace {
+
+// What every piece of one type shares, made when the first one is built: its curve, sampled in
+// the piece's own space (a sampling costs more than the rest of the piece together) and its
+// supports, which stand in that space too.
+struct PieceShape {
+    BezierPath curve;
+    std::shared_ptr<const engine::VertexPath> local;
+    engine::MeshRef supports;
+};
+
+PieceShape& ShapeOf(int pathType) {
+    static std::array<std::unique_ptr<PieceShape>, kCoasterPieceCount> shapes;
+    auto& shape = shapes[static_cast<std::size_t>(pathType)];
+    if (!shape) {
+        shape = std::make_unique<PieceShape>();
+        shape->curve = CoasterPieceCurve(pathType);
+        shape->local = std::make_shared<const engine::VertexPath>(
+            shape->curve, engine::VertexPath::kDefaultSpacing);
+    }
+    return *shape;
+}
+
+}  // namespace
+
 bool BuildCoasterPiece(engine::Node& root, int pathType) {
     if (pathType < 0 || pathType >= kCoasterPieceCount) {
         engine::Debug::Log("Coaster piece: unknown path type " + std::to_string(pathType) +
@@ -231,7 +261,9 @@ bool BuildCoasterPiece(engine::Node& root, int pathType) {
     }
     engine::Scene& scene = *root.scene();
     root.SetTag("CoasterBridge");
-    auto* creator = root.AddComponent<engine::PathCreator>(CoasterPieceCurve(pathType));
+    PieceShape& shape = ShapeOf(pathType);
+    auto* creator = root.AddComponent<engine::PathCreator>(
+        shape.curve, engine::VertexPath::kDefaultSpacing, shape.local);
 
     engine::Node* track = scene.CreateNode("Track", &root);
     auto* rails = track->AddComponent<CoasterBridgeCreator>();
@@ -239,10 +271,13 @@ bool BuildCoasterPiece(engine::Node& root, int pathType) {
     rails->trackSide = PaletteMaterial(Palette::kRailGrey, "RailSide");
     rails->trackBottom = PaletteMaterial(Palette::kRailGrey, "RailBottom");
 
-    // The supports stand in the piece's own space, so they move with it.
+    // The supports stand in the piece's own space, so they move with it. They are made from
+    // a fresh rails component's measures, the same for every piece.
+    if (!shape.supports) shape.supports = BuildSupports(creator->localPath(), *rails);
+    static const std::vector<engine::MaterialRef> supportMaterials = {
+        PaletteMaterial(Palette::kGrey, "Support")};
     engine::Node* supports = scene.CreateNode("Supports", &root);
-    AddMesh(*supports, BuildSupports(creator->localPath(), *rails),
-            {PaletteMaterial(Palette::kGrey, "Support")});
+    AddMesh(*supports, shape.supports, supportMaterials);
 
     const engine::VertexPath& local = creator->localPath();
     engine::Node* start = scene.CreateNode("StartPath", &root);

@@ -170,22 +170,26 @@ void BuildHouse(Node& house, int index) {
 
 // Street lamps between the houses, on the side opposite the nearest house.
 void BuildLamps(Node& root) {
-    MeshBuilder poles, lamps;
-    for (int i = 0; i + 1 < kStreetHouses; i += 2) {
-        for (float side : {-1.0f, 1.0f}) {
-            const float z = StreetHouseZ(i) + (side < 0 ? 0.8f : 2.4f);
-            const float x = side * 0.85f;
-            poles.AddCylinder({x, 0, z}, {x, 1.5f, z}, 0.04f, 6, true);
-            lamps.AddBevelledBox({x, 1.6f, z}, {0.18f, 0.22f, 0.18f}, 0.03f);
+    // Poles and lamps of every street are the same two meshes.
+    static const std::array<engine::MeshRef, 2> meshes = [] {
+        MeshBuilder poles, lamps;
+        for (int i = 0; i + 1 < kStreetHouses; i += 2) {
+            for (float side : {-1.0f, 1.0f}) {
+                const float z = StreetHouseZ(i) + (side < 0 ? 0.8f : 2.4f);
+                const float x = side * 0.85f;
+                poles.AddCylinder({x, 0, z}, {x, 1.5f, z}, 0.04f, 6, true);
+                lamps.AddBevelledBox({x, 1.6f, z}, {0.18f, 0.22f, 0.18f}, 0.03f);
+            }
         }
-    }
+        return std::array<engine::MeshRef, 2>{poles.Build("LampPoles"), lamps.Build("Lamps")};
+    }();
     Node* node = Child(root, "Lamps");
     Node* poleNode = Child(*node, "Poles");
-    AddMesh(*poleNode, poles.Build("LampPoles"), {PaletteMaterial(Palette::kDarkGrey, "Pole")});
+    AddMesh(*poleNode, meshes[0], {PaletteMaterial(Palette::kDarkGrey, "Pole")});
     Node* lampNode = Child(*node, "Lights");
     auto glow = PaletteMaterial(Palette::kPastelYellow, "Lamp");
     glow->SetShader("Unlit");
-    AddMesh(*lampNode, lamps.Build("Lamps"), {glow});
+    AddMesh(*lampNode, meshes[1], {glow});
 }
 
 void BuildConfetti(Node& node, glm::vec4 color) {
@@ -231,38 +235,43 @@ void BuildBeacon(Node& node) {
 
 // A red-and-white striped tower on a rock at the end of the street, with a glowing lamp room.
 void BuildLightHouse(Node& lightHouse) {
-    constexpr int kBands = 6;
     constexpr float kBase = 0.5f, kTop = 3.7f;
-    MeshBuilder b;
-    b.SetSubMesh(0);
-    b.AddBevelledBox({0, 0.25f, 0}, {2.6f, 0.5f, 2.6f}, 0.25f);
-    b.AddBevelledBox({0.4f, 0.15f, -0.9f}, {1.2f, 0.3f, 1.0f}, 0.15f);
-    for (int i = 0; i < kBands; ++i) {
-        const float t0 = static_cast<float>(i) / kBands, t1 = static_cast<float>(i + 1) / kBands;
-        b.SetSubMesh(i % 2 == 0 ? 1 : 2);
-        b.AddCylinder({0, kBase + (kTop - kBase) * t0, 0}, {0, kBase + (kTop - kBase) * t1, 0},
-                      0.85f - 0.22f * (t0 + t1) * 0.5f, 16, true);
-    }
-    b.SetSubMesh(3);
-    b.AddCylinder({0, kTop, 0}, {0, kTop + 0.12f, 0}, 0.82f, 16, true);
-    b.AddCylinder({0, kTop + 0.8f, 0}, {0, kTop + 0.88f, 0}, 0.6f, 16, true);
-    b.SetSubMesh(1);
-    AddCone(b, {0, kTop + 0.88f, 0}, 0.62f, 0.7f, 16);
-    b.SetSubMesh(4);
-    b.AddBox({0, kBase + 0.4f, -0.62f}, {0.4f, 0.8f, 0.12f});
-    Node* meshes = Child(lightHouse, "Meshes");
+    // The tower and its lamp room, the same meshes for every street.
+    static const std::array<engine::MeshRef, 2> meshes = [] {
+        constexpr int kBands = 6;
+        MeshBuilder b;
+        b.SetSubMesh(0);
+        b.AddBevelledBox({0, 0.25f, 0}, {2.6f, 0.5f, 2.6f}, 0.25f);
+        b.AddBevelledBox({0.4f, 0.15f, -0.9f}, {1.2f, 0.3f, 1.0f}, 0.15f);
+        for (int i = 0; i < kBands; ++i) {
+            const float t0 = static_cast<float>(i) / kBands,
+                        t1 = static_cast<float>(i + 1) / kBands;
+            b.SetSubMesh(i % 2 == 0 ? 1 : 2);
+            b.AddCylinder({0, kBase + (kTop - kBase) * t0, 0}, {0, kBase + (kTop - kBase) * t1, 0},
+                          0.85f - 0.22f * (t0 + t1) * 0.5f, 16, true);
+        }
+        b.SetSubMesh(3);
+        b.AddCylinder({0, kTop, 0}, {0, kTop + 0.12f, 0}, 0.82f, 16, true);
+        b.AddCylinder({0, kTop + 0.8f, 0}, {0, kTop + 0.88f, 0}, 0.6f, 16, true);
+        b.SetSubMesh(1);
+        AddCone(b, {0, kTop + 0.88f, 0}, 0.62f, 0.7f, 16);
+        b.SetSubMesh(4);
+        b.AddBox({0, kBase + 0.4f, -0.62f}, {0.4f, 0.8f, 0.12f});
+        MeshBuilder lamp;
+        lamp.AddCylinder({0, kTop + 0.12f, 0}, {0, kTop + 0.8f, 0}, 0.45f, 16, false);
+        return std::array<engine::MeshRef, 2>{b.Build("LightHouse"), lamp.Build("LightHouseLamp")};
+    }();
+    Node* meshesNode = Child(lightHouse, "Meshes");
     AddMesh(
-        *meshes, b.Build("LightHouse"),
+        *meshesNode, meshes[0],
         {PaletteMaterial(Palette::kRock, "Rock"), PaletteMaterial(Palette::kStripeRed, "Stripe"),
          PaletteMaterial(Palette::kWhite, "White"), PaletteMaterial(Palette::kDarkGrey, "Rail"),
          PaletteMaterial(Palette::kWoodDark, "Door")});
-    meshes->GetComponent<engine::MeshRenderer>()->castsBlobShadow = true;
+    meshesNode->GetComponent<engine::MeshRenderer>()->castsBlobShadow = true;
     // The lamp room glows whatever the light.
-    MeshBuilder lamp;
-    lamp.AddCylinder({0, kTop + 0.12f, 0}, {0, kTop + 0.8f, 0}, 0.45f, 16, false);
     auto glow = PaletteMaterial(Palette::kPastelYellow, "Lamp");
     glow->SetShader("Unlit");
-    AddMesh(*Child(*meshes, "Lamp"), lamp.Build("LightHouseLamp"), {glow});
+    AddMesh(*Child(*meshesNode, "Lamp"), meshes[1], {glow});
 
     Node* effects = Child(lightHouse, "ParticleSystems");
     for (int c = 0; c < 5; ++c) {
@@ -290,17 +299,20 @@ void BuildDeliveryStreet(Node& root) {
     }
 
     // The island the street stands on: grass either side, down to the beach.
-    MeshBuilder ground;
-    const float length = static_cast<float>(kStreetTiles) + 6.0f;
-    ground.AddBevelledBox({0, -0.2f, length * 0.5f - 0.5f}, {11.0f, 0.3f, length}, 0.1f, 1);
-    MeshBuilder beach;
-    beach.AddBevelledBox({0, -0.45f, length * 0.5f - 0.2f}, {12.4f, 0.4f, length + 1.2f}, 0.3f);
+    static const std::array<engine::MeshRef, 2> island = [] {
+        MeshBuilder ground;
+        const float length = static_cast<float>(kStreetTiles) + 6.0f;
+        ground.AddBevelledBox({0, -0.2f, length * 0.5f - 0.5f}, {11.0f, 0.3f, length}, 0.1f, 1);
+        MeshBuilder beach;
+        beach.AddBevelledBox({0, -0.45f, length * 0.5f - 0.2f}, {12.4f, 0.4f, length + 1.2f}, 0.3f);
+        return std::array<engine::MeshRef, 2>{ground.Build("StreetGround"),
+                                              beach.Build("StreetBeach")};
+    }();
     Node* groundNode = Child(root, "Ground");
-    AddMesh(*groundNode, ground.Build("StreetGround"),
+    AddMesh(*groundNode, island[0],
             {PaletteMaterial(Palette::kGrassSide, "GrassSide"),
              PaletteMaterial(Palette::kGrassTop, "Grass")});
-    AddMesh(*Child(*groundNode, "Beach"), beach.Build("StreetBeach"),
-            {PaletteMaterial(Palette::kBeach, "Beach")});
+    AddMesh(*Child(*groundNode, "Beach"), island[1], {PaletteMaterial(Palette::kBeach, "Beach")});
 
     Node* houses = Child(root, "Houses");
     for (int i = 0; i < kStreetHouses; ++i)

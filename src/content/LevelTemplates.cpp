@@ -1,5 +1,7 @@
 #include "content/LevelTemplates.h"
 
+#include <array>
+
 #include "content/BridgePieces.h"
 #include "content/CoasterPieces.h"
 #include "content/DeliveryStreet.h"
@@ -31,20 +33,31 @@ void Mark(Node& root, LevelObjectType type) {
 }
 
 // A path tile: a slightly bevelled sandy slab. A grass tile: a green slab standing a little
-// higher; its darker side walls hang below it.
-engine::MeshRef TileMesh(bool grass) {
-    static const engine::MeshRef meshes[2] = {
-        [] {
+// higher; its darker side walls hang below it. No view looks up at a board, so the slabs have
+// no underside. A grass tile comes in one shape for each set of its back, left and right sides
+// that another grass tile covers (joined, bit 0 back, 1 left, 2 right): pressed against the
+// neighbour's slab, those sides cannot show.
+engine::MeshRef TileMesh(bool grass, unsigned joined = 0) {
+    using Side = MeshBuilder::BoxSide;
+    static const engine::MeshRef walk = [] {
+        MeshBuilder b;
+        b.AddBevelledBox({0, -0.15f, 0}, {0.96f, 0.3f, 0.96f}, 0.05f, 1, Side::kBottom);
+        return b.Build("WalkTile");
+    }();
+    static const std::array<engine::MeshRef, 8> grassShapes = [] {
+        std::array<engine::MeshRef, 8> shapes;
+        for (unsigned j = 0; j < shapes.size(); ++j) {
+            unsigned unseen = Side::kBottom;
+            if (j & 1u) unseen |= Side::kBack;
+            if (j & 2u) unseen |= Side::kLeft;
+            if (j & 4u) unseen |= Side::kRight;
             MeshBuilder b;
-            b.AddBevelledBox({0, -0.15f, 0}, {0.96f, 0.3f, 0.96f}, 0.05f, 1);
-            return b.Build("WalkTile");
-        }(),
-        [] {
-            MeshBuilder b;
-            b.AddBevelledBox({0, 0.0f, 0}, {1.0f, 0.2f, 1.0f}, 0.06f, 1);
-            return b.Build("GrassTile");
-        }()};
-    return meshes[grass ? 1 : 0];
+            b.AddBevelledBox({0, 0.0f, 0}, {1.0f, 0.2f, 1.0f}, 0.06f, 1, unseen);
+            shapes[j] = b.Build("GrassTile");
+        }
+        return shapes;
+    }();
+    return grass ? grassShapes[joined & 7u] : walk;
 }
 
 // One wall piece of a tile, laid along its back edge; the left and right walls are the same
@@ -62,7 +75,15 @@ engine::MeshRef WallMesh(bool grass, int side) {
                                  : s == 1 ? glm::vec3(-edge, y, 0)
                                           : glm::vec3(edge, y, 0);
         const glm::vec3 oriented = alongZ ? glm::vec3(size.z, size.y, size.x) : size;
-        b.AddBevelledBox(center, oriented, g ? 0.03f : 0.035f, 1);
+        // A grass wall hangs in the air and a kerb stands on its slab: neither shows its base.
+        // A grass wall's inner side faces the hollow under the turf, which the slab, the other
+        // walls and the grass beside close to every view from above and the front.
+        unsigned unseen = MeshBuilder::kBottom;
+        if (g)
+            unseen |= s == 0   ? MeshBuilder::kFront
+                      : s == 1 ? MeshBuilder::kRight
+                               : MeshBuilder::kLeft;
+        b.AddBevelledBox(center, oriented, g ? 0.03f : 0.035f, 1, unseen);
         return b.Build(g ? "GrassWall" : "WalkWall");
     };
     static const engine::MeshRef meshes[2][3] = {
@@ -92,9 +113,11 @@ engine::TemplateRef Tile(const char* name, LevelObjectType type, const char* tag
     return engine::MakeTemplate(name, [type, tag, grass, wall, top](Node& root) {
         root.SetTag(tag);
         Mark(root, type);
-        if (grass)
-            root.AddComponent<GrassTileController>();
-        else
+        if (grass) {
+            auto* controller = root.AddComponent<GrassTileController>();
+            for (unsigned j = 0; j < controller->joinedMeshes.size(); ++j)
+                controller->joinedMeshes[j] = TileMesh(true, j);
+        } else
             root.AddComponent<WalkablePathController>();
         Node* models = Child(root, grass ? "Meshes" : "Models");
         models->AddComponent<AnimatedMesh>();

@@ -86,7 +86,8 @@ void MeshBuilder::AddBox(glm::vec3 center, glm::vec3 size) {
     AddBevelledBox(center, size, 0.0f);
 }
 
-void MeshBuilder::AddBevelledBox(glm::vec3 center, glm::vec3 size, float bevel, int topSubMesh) {
+void MeshBuilder::AddBevelledBox(glm::vec3 center, glm::vec3 size, float bevel, int topSubMesh,
+                                 unsigned unseen) {
     const glm::vec3 e = glm::abs(size) * 0.5f;
     const float smallest = std::min({e.x, e.y, e.z});
     const float b = std::clamp(bevel, 0.0f, smallest * 0.999f);
@@ -105,6 +106,9 @@ void MeshBuilder::AddBevelledBox(glm::vec3 center, glm::vec3 size, float bevel, 
         v[k] = sign;
         return v;
     };
+    // The side of axis k (0 x, 1 y, 2 z) on the sign's side, as its BoxSide bit.
+    auto sideBit = [](int k, float sign) { return 1u << (2 * k + (sign > 0.0f ? 1 : 0)); };
+    auto hidden = [&](int k, float sign) { return (unseen & sideBit(k, sign)) != 0; };
 
     // Faces: for each axis and side, the four corner points of that face, round the rim.
     for (int k = 0; k < 3; ++k) {
@@ -121,6 +125,7 @@ void MeshBuilder::AddBevelledBox(glm::vec3 center, glm::vec3 size, float bevel, 
                 s[v] = rim[static_cast<std::size_t>(i)].y;
                 q[static_cast<std::size_t>(i)] = cornerPoint(s, k);
             }
+            if (hidden(k, side)) continue;
             const glm::vec3 n = axis(k, side);
             subMesh_ = (topSubMesh >= 0 && k == 1 && side > 0.0f) ? topSubMesh : ownSubMesh;
             AddQuad(q[0], q[1], q[2], q[3], n);
@@ -140,6 +145,9 @@ void MeshBuilder::AddBevelledBox(glm::vec3 center, glm::vec3 size, float bevel, 
                 lo[u] = hi[u] = su;
                 lo[v] = -1.0f;
                 hi[v] = 1.0f;
+                // A chamfer upright between two hidden sides still shows in the pit where four
+                // boxes meet; one along the top or bottom does not.
+                if ((k == 1 || u == 1) && hidden(k, sk) && hidden(u, su)) continue;
                 const glm::vec3 n = glm::normalize(axis(k, sk) + axis(u, su));
                 AddQuad(cornerPoint(lo, k), cornerPoint(hi, k), cornerPoint(hi, u),
                         cornerPoint(lo, u), n);

@@ -21,6 +21,16 @@ namespace content {
 /// the colour).
 class MeshBuilder {
   public:
+    /// Sides of an axis-aligned box, as bits of a mask.
+    enum BoxSide : unsigned {
+        kLeft = 1u << 0,    // -x
+        kRight = 1u << 1,   // +x
+        kBottom = 1u << 2,  // -y
+        kTop = 1u << 3,     // +y
+        kBack = 1u << 4,    // -z
+        kFront = 1u << 5,   // +z
+    };
+
     MeshBuilder();
 
     /// Sub-mesh that the next shapes go into (the renderer's material slot of the same index).
@@ -43,8 +53,12 @@ class MeshBuilder {
     void AddBox(glm::vec3 center, glm::vec3 size);
     /// A box whose twelve edges are chamfered by bevel (clamped to below half the smallest
     /// side). Faces looking up (the flat top) go to topSubMesh when it is 0 or above, the
-    /// rest to the current sub-mesh.
-    void AddBevelledBox(glm::vec3 center, glm::vec3 size, float bevel, int topSubMesh = -1);
+    /// rest to the current sub-mesh. The sides in unseen (BoxSide bits) are left out, with the
+    /// chamfer between an unseen side and an unseen top or bottom: for a box that no view sees
+    /// from below, or one whose side is pressed against a neighbour of the same shape. Corners
+    /// and upright chamfers stay (they show where four such boxes meet).
+    void AddBevelledBox(glm::vec3 center, glm::vec3 size, float bevel, int topSubMesh = -1,
+                        unsigned unseen = 0);
     /// A round rod from a to b with smooth sides and flat caps, segments around (at least 3).
     void AddCylinder(glm::vec3 a, glm::vec3 b, float radius, int segments = 8, bool caps = true);
 

@@ -1,5 +1,6 @@
 #include "level/LevelAssetScanner.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -75,6 +76,34 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Eight characters at a time, where words read in text order: indentation and names are most
+// of a level's text.
+constexpr bool kWordScan = std::endian::native == std::endian::little;
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+std::uint64_t Word(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// The high bit of each byte of `w` below `n` (n <= 128). Borrows run only upwards from a byte
+// that is below, so the lowest flagged byte is always the first true one.
+constexpr std::uint64_t BytesBelow(std::uint64_t w, std::uint8_t n) {
+    return (w - kEveryByte * n) & ~w & kHighBits;
+}
+
+constexpr std::uint64_t BytesEqual(std::uint64_t w, char c) {
+    return BytesBelow(w ^ (kEveryByte * static_cast<std::uint8_t>(c)), 1);
+}
+
+// Characters before the first one that is not ' ' in the word.
+int SpacesAtStart(std::uint64_t w) {
+    const std::uint64_t other = w ^ (kEveryByte * ' ');
+    return other == 0 ? 8 : std::countr_zero(other) / 8;
+}
+
 // A JSON number as the full reader holds it: a whole number (without fraction or exponent)
 // as an integer, anything else as the nearest double.
 struct Number {
@@ -127,13 +156,20 @@ class Scanner {
   private:
     // The cursor is walked in a local: a char read may alias the member, which would make the
     // compiler load and store it for every character of the text's indentation.
-    // The cursor is walked in a local: a char read may alias the member, which would make the
-    // compiler load and store it for every character of the text's indentation.
     void Space() {
         const char* p = p_;
         const char* const end = end_;
-        while (p != end && IsSpace(*p))
+        while (p != end && IsSpace(*p)) {
             ++p;
+            // After a line break comes its indentation, spaces only.
+            if constexpr (kWordScan) {
+                while (end - p >= 8) {
+                    const int spaces = SpacesAtStart(Word(p));
+                    p += spaces;
+                    if (spaces < 8) break;
+                }
+            }
+        }
         p_ = p;
     }
 
@@ -173,7 +209,22 @@ class Scanner {
         if (!Take('"')) return false;
         const char* const start = p_;
         const char* const end = end_;
-        for (const char* p = start; p != end; ++p) {
+        const char* p = start;
+        // Skip the words that hold no quote, backslash, control or non-ASCII byte; the first
+        // such byte is then read one at a time.
+        if constexpr (kWordScan) {
+            while (end - p >= 8) {
+                const std::uint64_t w = Word(p);
+                const std::uint64_t stop = BytesBelow(w, 0x20) | (w & kHighBits) |
+                                           BytesEqual(w, '"') | BytesEqual(w, '\\');
+                if (stop != 0) {
+                    p += std::countr_zero(stop) / 8;
+                    break;
+                }
+                p += 8;
+            }
+        }
+        for (; p != end; ++p) {
             const auto c = static_cast<unsigned char>(*p);
             if (c == '"') {
                 out = std::string_view(start, static_cast<std::size_t>(p - start));
@@ -191,69 +242,65 @@ class Scanner {
 
     bool ReadNumber(Number& n) {
         Space();
-        const char* start = p_;
-        const char* q = p_;
-        const bool negative = q != end_ && *q == '-';
+        const char* const start = p_;
+        const char* const end = end_;
+        const char* q = start;
+        const bool negative = q != end && *q == '-';
         if (negative) ++q;
-        if (q == end_ || !IsDigit(*q)) return false;
+        if (q == end || !IsDigit(*q)) return false;
+        // The digits are gathered as they are passed. Unsigned, so a run too long for the
+        // quick answers below wraps harmlessly and is left to the exact reading.
+        std::uint64_t m = 0;
+        const char* const digits = q;
         if (*q == '0') {
             ++q;
         } else {
-            while (q != end_ && IsDigit(*q))
+            do {
+                m = m * 10 + static_cast<std::uint64_t>(*q - '0');
                 ++q;
+            } while (q != end && IsDigit(*q));
         }
-        const char* digitsEnd = q;
-        const char* fractionEnd = q;
+        const std::ptrdiff_t wholeDigits = q - digits;
+        std::ptrdiff_t fractionDigits = 0;
         n.integer = true;
-        if (q != end_ && *q == '.') {
+        if (q != end && *q == '.') {
             n.integer = false;
-            if (++q == end_ || !IsDigit(*q)) return false;
-            while (q != end_ && IsDigit(*q))
+            if (++q == end || !IsDigit(*q)) return false;
+            const char* const fraction = q;
+            do {
+                m = m * 10 + static_cast<std::uint64_t>(*q - '0');
                 ++q;
-            fractionEnd = q;
+            } while (q != end && IsDigit(*q));
+            fractionDigits = q - fraction;
         }
         bool exponent = false;
-        if (q != end_ && (*q == 'e' || *q == 'E')) {
+        if (q != end && (*q == 'e' || *q == 'E')) {
             exponent = true;
             n.integer = false;
-            if (++q != end_ && (*q == '+' || *q == '-')) ++q;
-            if (q == end_ || !IsDigit(*q)) return false;
-            while (q != end_ && IsDigit(*q))
+            if (++q != end && (*q == '+' || *q == '-')) ++q;
+            if (q == end || !IsDigit(*q)) return false;
+            while (q != end && IsDigit(*q))
                 ++q;
         }
         p_ = q;
         if (n.integer) {
             // Up to 18 digits is any magnitude below 10^18, which no 64-bit integer overflows.
-            const char* digits = start + (negative ? 1 : 0);
-            if (digitsEnd - digits > 18) return false;
-            std::int64_t v = 0;
-            for (const char* c = digits; c != digitsEnd; ++c)
-                v = v * 10 + (*c - '0');
+            if (wholeDigits > 18) return false;
+            const auto v = static_cast<std::int64_t>(m);
             n.i = negative ? -v : v;
             n.d = static_cast<double>(n.i);
             return true;
         }
-        if (!exponent && ShortDecimal(start + (negative ? 1 : 0), digitsEnd, fractionEnd, n.d)) {
+        // "int.frac" of at most 15 digits in all is m / 10^k with m and 10^k exact doubles, so
+        // the one division, correctly rounded, is the correctly rounded value: strtod's own.
+        static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        if (!exponent && wholeDigits + fractionDigits <= 15) {
+            n.d = static_cast<double>(m) / kPowersOfTen[fractionDigits];
             if (negative) n.d = -n.d;
             return true;
         }
         return ParseDouble(start, q, n.d);
-    }
-
-    // "int.frac" of at most 15 digits in all is m / 10^k with m and 10^k exact doubles, so the
-    // one division, correctly rounded, is the correctly rounded value: strtod's own answer.
-    static bool ShortDecimal(const char* digits, const char* point, const char* end, double& out) {
-        static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-        const auto fraction = end - point - 1;
-        if ((point - digits) + fraction > 15) return false;
-        std::uint64_t m = 0;
-        for (const char* c = digits; c != point; ++c)
-            m = m * 10 + static_cast<std::uint64_t>(*c - '0');
-        for (const char* c = point + 1; c < end; ++c)
-            m = m * 10 + static_cast<std::uint64_t>(*c - '0');
-        out = static_cast<double>(m) / kPowersOfTen[fraction];
-        return true;
     }
 
     // Correctly rounded, as the full reader's strtod is; out of range (overflow, and the

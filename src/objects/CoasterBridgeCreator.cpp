@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -21,6 +23,22 @@ constexpr std::array<std::uint32_t, 6> kFaceMap = {0, 8, 1, 1, 8, 9};
 // Two triangles for each of the two F1 faces, from the flat-shaded copies 4..7.
 constexpr std::array<std::uint32_t, 12> kSideMap = {4, 6, 14, 12, 4, 14, 5, 15, 7, 13, 15, 5};
 
+// Rails made for a world path with given measures; a level built again lays the same rails on
+// the very same path objects (kept by shape and placement), so they are made once.
+struct KeptRail {
+    std::shared_ptr<const engine::VertexPath> path;  // held, so its address names no other path
+    std::array<float, 4> measures;
+    bool flatten;
+    engine::MeshRef mesh;
+};
+
+constexpr std::size_t kKeptRails = 16;  // both rails of those pieces
+
+std::deque<KeptRail>& KeptRails() {
+    static std::deque<KeptRail> kept;
+    return kept;
+}
+
 }  // namespace
 
 void CoasterBridgeCreator::Start() {
@@ -37,7 +55,45 @@ void CoasterBridgeCreator::CreateRoadMesh(bool leftSide) {
                            ": no path on the parent node, no rails built");
         return;
     }
-    const engine::VertexPath& path = creator->path();
+    const std::shared_ptr<const engine::VertexPath> shared = creator->sharedPath();
+    if (!leftSide) trackGaugeWidth = -trackGaugeWidth;
+    const std::array<float, 4> measures{trackWidth, trackHeight, trackVerticalOffset,
+                                        trackGaugeWidth};
+    engine::MeshRef mesh;
+    for (const KeptRail& k : KeptRails()) {
+        if (k.path == shared && k.flatten == flattenSurface &&
+            std::memcmp(k.measures.data(), measures.data(), sizeof measures) == 0) {
+            mesh = k.mesh;
+            break;
+        }
+    }
+    if (!mesh) {
+        mesh = BuildRoadMesh(*shared, leftSide ? "BridgeTrackLeft" : "BridgeTrackRight");
+        if (KeptRails().size() == kKeptRails) KeptRails().pop_front();
+        KeptRails().push_back({shared, measures, flattenSurface, mesh});
+    }
+
+    engine::Node* rail =
+        scene()->CreateNode(leftSide ? "BridgeTrackLeft" : "BridgeTrackRight", node());
+    // The corners are world positions.
+    rail->SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    rail->SetPosition(glm::vec3(0.0f));
+    rail->SetLocalScale(glm::vec3(1.0f));
+
+    auto* filter = rail->GetComponent<engine::MeshFilter>();
+    if (!filter) filter = rail->AddComponent<engine::MeshFilter>();
+    auto* renderer = rail->GetComponent<engine::MeshRenderer>();
+    if (!renderer) renderer = rail->AddComponent<engine::MeshRenderer>();
+
+    filter->SetSharedMesh(std::move(mesh));
+
+    // Slot 1 draws the bottom faces and slot 2 the sides: the materials follow the sub-meshes
+    // in this order, not their names.
+    renderer->SetSharedMaterials({trackTop, trackSide, trackBottom});
+}
+
+engine::MeshRef CoasterBridgeCreator::BuildRoadMesh(const engine::VertexPath& path,
+                                                    const std::string& name) const {
     const std::size_t n = path.vertexCount();
     const bool closed = path.isClosedLoop();
     // Quads between neighbouring vertices, plus the one back to the start on a loop.
@@ -51,8 +107,6 @@ void CoasterBridgeCreator::CreateRoadMesh(bool leftSide) {
     std::vector<std::uint32_t> top(3 * q, 0);
     std::vector<std::uint32_t> bottom(3 * q, 0);
     std::vector<std::uint32_t> sides(6 * q, 0);
-
-    if (!leftSide) trackGaugeWidth = -trackGaugeWidth;
 
     const float w = std::abs(trackWidth);
     const float h = trackHeight;
@@ -109,19 +163,7 @@ void CoasterBridgeCreator::CreateRoadMesh(bool leftSide) {
         }
     }
 
-    engine::Node* rail =
-        scene()->CreateNode(leftSide ? "BridgeTrackLeft" : "BridgeTrackRight", node());
-    // The corners are world positions.
-    rail->SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    rail->SetPosition(glm::vec3(0.0f));
-    rail->SetLocalScale(glm::vec3(1.0f));
-
-    auto* filter = rail->GetComponent<engine::MeshFilter>();
-    if (!filter) filter = rail->AddComponent<engine::MeshFilter>();
-    auto* renderer = rail->GetComponent<engine::MeshRenderer>();
-    if (!renderer) renderer = rail->AddComponent<engine::MeshRenderer>();
-
-    auto mesh = std::make_shared<engine::Mesh>(rail->name());
+    auto mesh = std::make_shared<engine::Mesh>(name);
     mesh->Clear();
     mesh->SetVertices(std::move(vertices));
     mesh->SetUVs(std::move(uvs));
@@ -131,9 +173,5 @@ void CoasterBridgeCreator::CreateRoadMesh(bool leftSide) {
     mesh->SetTriangles(std::move(bottom), 1);
     mesh->SetTriangles(std::move(sides), 2);
     mesh->RecalculateBounds();
-    filter->SetSharedMesh(std::move(mesh));
-
-    // Slot 1 draws the bottom faces and slot 2 the sides: the materials follow the sub-meshes
-    // in this order, not their names.
-    renderer->SetSharedMaterials({trackTop, trackSide, trackBottom});
+    return mesh;
 }

@@ -1,7 +1,14 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+class VertexPath;
+}
 
 /// Builds the two rails of a coaster track piece as meshes along the piece's path, before its
 /// first frame. Sits on a child of the piece; the path is the PathCreator on its parent.
@@ -31,4 +38,6 @@ class CoasterBridgeCreator : public engine::Component {
 
   private:
     void CreateRoadMesh(bool leftSide);
+    /// One rail along path with the current measures (trackGaugeWidth already signed).
+    engine::MeshRef BuildRoadMesh(const engine::VertexPath& path, const std::string& name) const;
 };

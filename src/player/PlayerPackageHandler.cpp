@@ -89,7 +89,17 @@ void PlayerPackageHandler::Update() {
     xRot = std::clamp(xRot, -rotClamp[0], rotClamp[0]);
     yRot = -90.0f - rotClamp[1];
     zRot = std::clamp(zRot, -rotClamp[2], rotClamp[2]);
-    container->SetLocalEulerAngles({xRot, yRot, zRot});
+    // Once his sway settles the angles repeat frame after frame; while the stack still holds
+    // the rotation they made, setting them again would change nothing.
+    const glm::vec3 angles{xRot, yRot, zRot};
+    const glm::quat held = container->localRotation();
+    if (stackAnglesValid_ && std::memcmp(&angles, &stackAngles_, sizeof angles) == 0 &&
+        std::memcmp(&held, &stackRotation_, sizeof held) == 0)
+        return;
+    container->SetLocalEulerAngles(angles);
+    stackAngles_ = angles;
+    stackRotation_ = container->localRotation();
+    stackAnglesValid_ = true;
 }
 
 void PlayerPackageHandler::MovePackageToPlayer(engine::Node* package) {

@@ -66,4 +66,8 @@ class PlayerPackageHandler : public engine::Component {
     glm::quat refRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 refEuler_{0.0f};
     bool refEulerValid_ = false;
+    // The angles last given the stack and the local rotation they made.
+    glm::vec3 stackAngles_{0.0f};
+    glm::quat stackRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    bool stackAnglesValid_ = false;
 };

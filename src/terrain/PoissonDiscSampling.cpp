@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <deque>
 
 #include "engine/core/Random.h"
 
@@ -16,19 +18,92 @@ std::int32_t CellOf(float v, float cellSize, std::size_t count) {
     return std::clamp(cell, 0, std::max(0, static_cast<std::int32_t>(count) - 1));
 }
 
+// A sampling is a function of its arguments and the generator's state alone, and a level
+// built again (a restart, the solver's next try) asks for the very same ones: the last few
+// answers are kept with the state each left the generator in.
+struct Sampling {
+    engine::Random::State before;
+    float radius;
+    engine::Rect rect;
+    glm::vec2 offset;
+    std::int32_t samples;
+    std::vector<glm::vec3> points;
+    engine::Random::State after;
+
+    bool Matches(const Sampling& o) const {
+        // Bit for bit: a float that compares equal but differs (0 and -0) may sample
+        // differently.
+        return before == o.before && samples == o.samples &&
+               std::memcmp(&radius, &o.radius, sizeof radius) == 0 &&
+               std::memcmp(&rect, &o.rect, sizeof rect) == 0 &&
+               std::memcmp(&offset, &o.offset, sizeof offset) == 0;
+    }
+};
+
+constexpr std::size_t kKeptSamplings = 32;  // a level's sections, three kinds each, and more
+
+std::deque<Sampling>& KeptSamplings() {
+    static std::deque<Sampling> kept;
+    return kept;
+}
+
 }  // namespace
 
 std::vector<glm::vec3> PoissonDiscSampling::GeneratePoints(float radius,
                                                            const engine::Rect& islandRect,
                                                            glm::vec2 offsetValues,
                                                            std::int32_t numSamplesBeforeRejection) {
+    Sampling key{engine::Random::state(),   radius, islandRect, offsetValues,
+                 numSamplesBeforeRejection, {},     {}};
+    std::deque<Sampling>& kept = KeptSamplings();
+    for (const Sampling& s : kept) {
+        if (!s.Matches(key)) continue;
+        engine::Random::SetState(s.after);
+        return s.points;
+    }
+    key.points = Sample(radius, islandRect, offsetValues, numSamplesBeforeRejection);
+    key.after = engine::Random::state();
+    if (kept.size() == kKeptSamplings) kept.pop_front();
+    kept.push_back(key);
+    return key.points;
+}
+
+std::vector<glm::vec3> PoissonDiscSampling::Sample(float radius, const engine::Rect& islandRect,
+                                                   glm::vec2 offsetValues,
+                                                   std::int32_t numSamplesBeforeRejection) {
     const glm::vec2 regionSize{islandRect.width, islandRect.height};
     const float cellSize = radius / kSqrt2;
     const auto cols = static_cast<std::size_t>(std::max(0.0f, std::ceil(regionSize.x / cellSize)));
     const auto rows = static_cast<std::size_t>(std::max(0.0f, std::ceil(regionSize.y / cellSize)));
-    Grid grid(cols, std::vector<std::int32_t>(rows, 0));
+    // The same cells and the same test as IsValid, in one block of memory: a section's
+    // decoration draws some ten thousand candidates, each looking at 25 cells.
+    std::vector<std::int32_t> grid(cols * rows, 0);
+    const auto lastCol = static_cast<std::int32_t>(cols) - 1;
+    const auto lastRow = static_cast<std::int32_t>(rows) - 1;
+    const float radiusSquared = radius * radius;
 
     std::vector<glm::vec2> points;
+    const auto valid = [&](glm::vec2 candidate) {
+        if (!(candidate.x >= 0.0f && candidate.x < regionSize.x && candidate.y >= 0.0f &&
+              candidate.y < regionSize.y))
+            return false;
+        if (cols == 0 || rows == 0) return false;
+        const std::int32_t cx = CellOf(candidate.x, cellSize, cols);
+        const std::int32_t cy = CellOf(candidate.y, cellSize, rows);
+        const std::int32_t gy0 = std::max(0, cy - 2);
+        const std::int32_t gy1 = std::min(cy + 2, lastRow);
+        for (std::int32_t gx = std::max(0, cx - 2); gx <= std::min(cx + 2, lastCol); ++gx) {
+            const std::int32_t* column = grid.data() + static_cast<std::size_t>(gx) * rows;
+            for (std::int32_t gy = gy0; gy <= gy1; ++gy) {
+                const std::int32_t k = column[gy];
+                if (k <= 0) continue;
+                const glm::vec2 d = candidate - points[static_cast<std::size_t>(k - 1)];
+                if (glm::dot(d, d) < radiusSquared) return false;
+            }
+        }
+        return true;
+    };
+
     std::vector<glm::vec2> spawnPoints{islandRect.center()};
     while (!spawnPoints.empty()) {
         const std::int32_t spawnIndex =
@@ -40,12 +115,12 @@ std::vector<glm::vec3> PoissonDiscSampling::GeneratePoints(float radius,
             const glm::vec2 direction{std::sin(angle), std::cos(angle)};
             const float distance = engine::Random::Range(radius, 2.0f * radius);
             const glm::vec2 candidate = centre + direction * distance;
-            if (IsValid(candidate, regionSize, cellSize, radius, points, grid)) {
+            if (valid(candidate)) {
                 points.push_back(candidate);
                 spawnPoints.push_back(candidate);
-                grid[static_cast<std::size_t>(CellOf(candidate.x, cellSize, cols))]
-                    [static_cast<std::size_t>(CellOf(candidate.y, cellSize, rows))] =
-                        static_cast<std::int32_t>(points.size());
+                grid[static_cast<std::size_t>(CellOf(candidate.x, cellSize, cols)) * rows +
+                     static_cast<std::size_t>(CellOf(candidate.y, cellSize, rows))] =
+                    static_cast<std::int32_t>(points.size());
                 accepted = true;
                 break;
             }

@@ -15,7 +15,9 @@ class PoissonDiscSampling {
     using Grid = std::vector<std::vector<std::int32_t>>;
 
     /// Points at least radius apart inside islandRect's size, grown from its centre, returned
-    /// in the order of acceptance as (x + offset.x, 0.125, y + offset.y).
+    /// in the order of acceptance as (x + offset.x, 0.125, y + offset.y). The last few answers
+    /// are remembered: asked again from the same generator state, it gives the same points and
+    /// leaves the generator where sampling would have, without sampling.
     static std::vector<glm::vec3> GeneratePoints(float radius, const engine::Rect& islandRect,
                                                  glm::vec2 offsetValues,
                                                  std::int32_t numSamplesBeforeRejection);
@@ -26,4 +28,10 @@ class PoissonDiscSampling {
 
     /// The height every sample is given.
     static constexpr float kSampleHeight = 0.125f;
+
+  private:
+    /// GeneratePoints without the memory of earlier answers.
+    static std::vector<glm::vec3> Sample(float radius, const engine::Rect& islandRect,
+                                         glm::vec2 offsetValues,
+                                         std::int32_t numSamplesBeforeRejection);
 };

@@ -69,6 +69,11 @@ class GroundGrid {
 
 }  // namespace
 
+struct TerrainCreator::Ground {
+    GroundGrid terrain;
+    GroundGrid path;
+};
+
 void TerrainCreator::Awake() {
     runtimeScripts = scene()->FindLastRoot("RuntimeScripts");
 }
@@ -130,10 +135,12 @@ void TerrainCreator::LoadLevelTerrain() {
                t.y < static_cast<float>(minZ) - 1.0f || t.y > static_cast<float>(maxZ) + 1.0f;
     });
     std::vector<std::pair<glm::vec2, float>> placed;
+    // The tiles stay where they are while the decoration goes in: one lookup serves each kind.
+    const Ground ground = MakeGround();
     for (const Kind& kind : kinds) {
         engine::Random::InitState(kind.seed);
         const std::vector<glm::vec3> positions =
-            SpawnTerrain(area, offset, kind.parameters.terrainRadius,
+            SpawnTerrain(ground, area, offset, kind.parameters.terrainRadius,
                          kind.parameters.maxOrthoDistanceFromTerrain);
         const auto count = static_cast<std::int32_t>(kind.templates->size());
         const std::size_t placedBefore = placed.size();
@@ -182,13 +189,7 @@ std::vector<glm::vec2> TerrainCreator::TrackPoints() const {
     return points;
 }
 
-std::vector<glm::vec3> TerrainCreator::SpawnTerrain(const engine::Rect& terrainArea,
-                                                    glm::vec2 offsetValues, float terrainRadius,
-                                                    float maxOrthoDistanceFromTerrain) {
-    const std::vector<glm::vec3> samples = PoissonDiscSampling::GeneratePoints(
-        terrainRadius, terrainArea, offsetValues, rejectionSamples);
-    const float clearance = 0.25f * terrainRadius + 0.5f;
-
+TerrainCreator::Ground TerrainCreator::MakeGround() const {
     const GameManager* game = nullptr;
     if (const engine::Node* scripts = runtimeScripts.get())
         game = scripts->GetComponent<GameManager>();
@@ -196,18 +197,34 @@ std::vector<glm::vec3> TerrainCreator::SpawnTerrain(const engine::Rect& terrainA
     if (game && sectionNum >= 0 &&
         static_cast<std::size_t>(sectionNum) < game->walkableTiles.size())
         walkable = &game->walkableTiles[static_cast<std::size_t>(sectionNum)];
+    return Ground{GroundGrid(terrainTilesInThisSection),
+                  GroundGrid(walkable ? *walkable : GameManager::TileList{})};
+}
 
-    const GroundGrid terrain(terrainTilesInThisSection);
-    const GroundGrid path(walkable ? *walkable : GameManager::TileList{});
+std::vector<glm::vec3> TerrainCreator::SpawnTerrain(const engine::Rect& terrainArea,
+                                                    glm::vec2 offsetValues, float terrainRadius,
+                                                    float maxOrthoDistanceFromTerrain) {
+    return SpawnTerrain(MakeGround(), terrainArea, offsetValues, terrainRadius,
+                        maxOrthoDistanceFromTerrain);
+}
+
+std::vector<glm::vec3> TerrainCreator::SpawnTerrain(const Ground& ground,
+                                                    const engine::Rect& terrainArea,
+                                                    glm::vec2 offsetValues, float terrainRadius,
+                                                    float maxOrthoDistanceFromTerrain) {
+    const std::vector<glm::vec3> samples = PoissonDiscSampling::GeneratePoints(
+        terrainRadius, terrainArea, offsetValues, rejectionSamples);
+    const float clearance = 0.25f * terrainRadius + 0.5f;
+
     std::vector<glm::vec3> kept;
     for (const glm::vec3& p : samples) {
         const bool overTerrain =
-            terrain.Any(p, maxOrthoDistanceFromTerrain, [&](const glm::vec3& t) {
+            ground.terrain.Any(p, maxOrthoDistanceFromTerrain, [&](const glm::vec3& t) {
                 return std::abs(t.x - p.x) < maxOrthoDistanceFromTerrain &&
                        std::abs(t.z - p.z) < maxOrthoDistanceFromTerrain;
             });
         if (!overTerrain) continue;
-        const bool nearPath = path.Any(p, clearance, [&](const glm::vec3& t) {
+        const bool nearPath = ground.path.Any(p, clearance, [&](const glm::vec3& t) {
             return glm::distance(glm::vec2(t.x, t.z), glm::vec2(p.x, p.z)) < clearance;
         });
         if (!nearPath) kept.push_back(p);

@@ -60,4 +60,12 @@ class TerrainCreator : public engine::Component {
     /// tile and keep clear of the section's walkable tiles, in sampling order.
     std::vector<glm::vec3> SpawnTerrain(const engine::Rect& terrainArea, glm::vec2 offsetValues,
                                         float terrainRadius, float maxOrthoDistanceFromTerrain);
+
+  private:
+    /// The section's terrain and walkable tiles, bucketed for nearby lookups.
+    struct Ground;
+    Ground MakeGround() const;
+    std::vector<glm::vec3> SpawnTerrain(const Ground& ground, const engine::Rect& terrainArea,
+                                        glm::vec2 offsetValues, float terrainRadius,
+                                        float maxOrthoDistanceFromTerrain);
 };

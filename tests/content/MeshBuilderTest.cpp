@@ -43,6 +43,20 @@ TEST(MeshBuilder, ShapesAreClosedAndFaceOutwards) {
     EXPECT_NEAR(bevelled->bounds().max().y, 2.25f, 1e-6f);
     EXPECT_NEAR(bevelled->bounds().min().x, 0.0f, 1e-6f);
 
+    // Unseen sides go with their chamfers to an unseen base; upright chamfers and corners stay.
+    MeshBuilder open;
+    open.AddBevelledBox({0, 0, 0}, {1, 0.2f, 1}, 0.05f, 1,
+                        MeshBuilder::kBottom | MeshBuilder::kLeft | MeshBuilder::kBack);
+    const auto opened = open.Build("open");
+    EXPECT_EQ(opened->GetTriangles(0).size() + opened->GetTriangles(1).size(),
+              3u * (2 * 3 + 2 * 10 + 8));
+    EXPECT_EQ(opened->GetTriangles(1).size(), 6u);
+    ExpectOutwardFacing(*opened, {0, 0, 0});
+    int downward = 0;
+    for (const glm::vec3& n : opened->normals())
+        if (n.y < -0.99f || (n.y < -0.6f && (n.x < -0.6f || n.z < -0.6f))) ++downward;
+    EXPECT_EQ(downward, 0);
+
     MeshBuilder rod;
     rod.AddCylinder({0, 0, 0}, {0, 0, 2}, 0.5f, 12);
     const auto cylinder = rod.Build("rod");

@@ -90,10 +90,20 @@ TEST(LevelAssetScanner, PlainTextIsReadQuicklyAndAnythingElseByTheWholeDocumentW
          true},
         {Level(R"({})"), true},
         {" \t\r\n" + Level(R"({"name": ""})") + "\n\n", true},
+        // Names and indentation that end on either side of an eight-character word.
+        {Level(R"({"name": "1234567", "tagName": "12345678"})"), true},
+        {Level(R"({"name": "123456789", "tagName": "A name of more than twenty characters"})"),
+         true},
+        {Level("{\"name\":\n\t               \r\n                \"x\",\n        \n"
+               "                         \"tagName\":                \"y\"}") +
+             "                 ",
+         true},
         // Left to the document reader, which accepts them.
         {Level(R"({"name": "Du", "name": "Twice"})"), false},
         {Level(R"({"name": "Caf\u00e9 \"x\""})"), false},
         {Level("{\"name\": \"Caf\xc3\xa9\"}"), false},
+        {Level("{\"name\": \"Long enough for a word: caf\xc3\xa9\"}"), false},
+        {Level(R"({"name": "Long enough for a word: \u00e9 \t and the rest"})"), false},
         {"\xef\xbb\xbf" + Level("{}"), false},
         {Level(R"({"object0rotAngles": [1234567890123456789, 1e-320]})"), false},
         {R"({"levelObjectList": [{"levelObjectType": 11, "name": "Level1"}], "levelNum": 2,
@@ -116,6 +126,7 @@ TEST(LevelAssetScanner, PlainTextIsReadQuicklyAndAnythingElseByTheWholeDocumentW
         {Level(R"({"terrainSeed": nul})"), false},
         {Level(R"({"colour": 1})"), false},
         {Level(R"({"name": "Tab	in name"})"), false},
+        {Level("{\"name\": \"Long enough for a word\x01\"}"), false},
         {Level(R"([])"), false},
         {Level(R"({"name": "x",})"), false},
         {Level("{}") + " x", false},

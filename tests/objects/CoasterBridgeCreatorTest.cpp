@@ -237,3 +237,37 @@ TEST(CoasterBridgeCreator, WithoutAPathOnTheParentNothingIsBuilt) {
     EXPECT_FLOAT_EQ(rails->trackGaugeWidth, 0.33f);
     EXPECT_EQ(log.Count("no path on the parent node"), 2u);
 }
+
+TEST(CoasterBridgeCreator, PiecesOfOneShapeStandingAlikeShareRailsOfTheSameMeasures) {
+    const BezierPath curve = BezierPath::Smooth({{0, 0, 0}, {0, 1, 3}, {0, 0, 6}});
+    const auto shape = std::make_shared<const VertexPath>(curve, 0.5f);
+    Scene scene;
+    auto piece = [&](float gauge) {
+        Node* root = scene.CreateNode("Coaster");
+        root->SetPosition({2, 0, 1});
+        root->AddComponent<PathCreator>(curve, 0.5f, shape);
+        Node* track = scene.CreateNode("Track", root);
+        track->AddComponent<CoasterBridgeCreator>()->trackGaugeWidth = gauge;
+        return track;
+    };
+    Node* a = piece(0.33f);
+    Node* again = piece(0.33f);
+    Node* wider = piece(0.4f);
+    scene.RunFrame(1.0f / 60.0f);
+    auto rail = [](Node* track, const char* name) {
+        return track->FindChild(name)->GetComponent<MeshFilter>()->sharedMesh();
+    };
+    EXPECT_EQ(rail(a, "BridgeTrackLeft"), rail(again, "BridgeTrackLeft"));
+    EXPECT_EQ(rail(a, "BridgeTrackRight"), rail(again, "BridgeTrackRight"));
+    EXPECT_NE(rail(a, "BridgeTrackLeft"), rail(a, "BridgeTrackRight"));
+    EXPECT_NE(rail(a, "BridgeTrackLeft"), rail(wider, "BridgeTrackLeft"));
+    // Still negated on the right, as when it builds its own.
+    EXPECT_FLOAT_EQ(again->GetComponent<CoasterBridgeCreator>()->trackGaugeWidth, -0.33f);
+
+    // The same rails as a piece of its own makes.
+    Piece own(curve, 0.5f);
+    own.root->SetPosition({2, 0, 1});
+    own.Build();
+    EXPECT_EQ(own.Rail("BridgeTrackRight").vertices(), rail(again, "BridgeTrackRight")->vertices());
+    EXPECT_EQ(own.Rail("BridgeTrackRight").normals(), rail(again, "BridgeTrackRight")->normals());
+}

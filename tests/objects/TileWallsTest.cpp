@@ -6,6 +6,7 @@
 
 #include "content/PrefabRegistry.h"
 #include "engine/core/Scene.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "flow/GameManager.h"
 #include "objects/GrassTileController.h"
@@ -117,6 +118,43 @@ TEST(TileWalls, AGrassTileHidesOnlyTheWallsThatTerrainCovers) {
     right->SetPosition({9, 0, 9});
     b.Frames(10);
     EXPECT_EQ(Board::Shown(grass, "Meshes"), (Walls{false, true, false}));
+}
+
+namespace {
+
+std::size_t SlabTriangles(engine::Node* tile) {
+    const auto* filter = tile->FindChild("Meshes")->GetComponent<engine::MeshFilter>();
+    const auto& mesh = *filter->sharedMesh();
+    std::size_t n = 0;
+    for (int s = 0; s < mesh.subMeshCount(); ++s)
+        n += mesh.GetTriangles(s).size() / 3;
+    return n;
+}
+
+}  // namespace
+
+TEST(TileWalls, AGrassSlabLeavesOutTheSidesOtherGrassCovers) {
+    Board b;
+    engine::Node* grass = b.Tile("grassTile", {2, 0.1f, 3});
+    engine::Node* path = b.Tile("walkTile", {1, 0.1f, 3});
+    engine::Node* behind = b.Tile("grassTile", {2, 0.1f, 2});
+    engine::Node* right = b.Tile("grassTile", {3, 0.1f, 3});
+    engine::Node* turned = b.Tile("grassTile", {4, 0.1f, 3});  // right of "right", turned
+    turned->SetRotation(glm::angleAxis(glm::radians(90.0f), vec3(0, 1, 0)));
+    b.gm->walkableTiles = {{path}};
+    b.gm->terrainTiles = {{grass, behind, right, turned}};
+    // Never seen from below: 44 triangles of a bevelled box less the two of its base.
+    const std::size_t whole = 42;
+    EXPECT_EQ(SlabTriangles(grass), whole);
+    b.Frames(4);
+    // Back and right are covered: each loses its face and the chamfer down to the base. The
+    // side beside the path shows, and so does the front, which no scan looks at.
+    EXPECT_EQ(SlabTriangles(grass), whole - 8);
+    // Grass on both sides: a turned neighbour's slab is as solid.
+    EXPECT_EQ(SlabTriangles(right), whole - 8);
+    EXPECT_EQ(SlabTriangles(behind), whole);  // nothing behind, left or right of it
+    // A turned slab's own sides are not the world's: it stays whole.
+    EXPECT_EQ(SlabTriangles(turned), whole);
 }
 
 TEST(TileWalls, WallsAreTheFirstThreeChildrenAndTheTileMeshIsNotOneOfThem) {

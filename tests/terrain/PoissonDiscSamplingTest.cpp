@@ -37,6 +37,25 @@ TEST(PoissonDiscSampling, PointsFillTheAreaAtLeastARadiusApartFromTheSeed) {
         }
 }
 
+TEST(PoissonDiscSampling, ARememberedAnswerLeavesTheGeneratorWhereSamplingWould) {
+    // Arguments no other test uses, so the first answer is sampled.
+    const engine::Rect area{0, 0, 7.5f, 6.25f};
+    const glm::vec2 offset{3, -2};
+    engine::Random::InitState(913);
+    const auto sampled = PoissonDiscSampling::GeneratePoints(1.1f, area, offset, 25);
+    const float nextAfterSampling = engine::Random::value();
+
+    engine::Random::InitState(913);
+    EXPECT_EQ(PoissonDiscSampling::GeneratePoints(1.1f, area, offset, 25), sampled);
+    EXPECT_EQ(engine::Random::value(), nextAfterSampling);
+
+    // Another generator state, or other arguments, are another question.
+    engine::Random::InitState(914);
+    EXPECT_NE(PoissonDiscSampling::GeneratePoints(1.1f, area, offset, 25), sampled);
+    engine::Random::InitState(913);
+    EXPECT_NE(PoissonDiscSampling::GeneratePoints(1.1f, area, {3, -1}, 25), sampled);
+}
+
 TEST(PoissonDiscSampling, AFlatAreaGivesNoPoints) {
     engine::Random::InitState(1);
     EXPECT_TRUE(PoissonDiscSampling::GeneratePoints(1.5f, {0, 0, 0, 6}, {2, 0}, 30).empty());

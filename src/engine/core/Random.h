@@ -16,6 +16,22 @@ class Random {
     /// A float in [0, 1], both ends included.
     static float value();
 
+    /// The generator's whole state, so that a result known to follow from one state can be
+    /// reused and the generator left exactly where making it would have left it.
+    struct State {
+        std::uint32_t x = 0, y = 0, z = 0, w = 0;
+        bool seeded = false;
+        friend bool operator==(const State&, const State&) = default;
+    };
+    static State state() { return {x_, y_, z_, w_, seeded_}; }
+    static void SetState(const State& s) {
+        x_ = s.x;
+        y_ = s.y;
+        z_ = s.z;
+        w_ = s.w;
+        seeded_ = s.seeded;
+    }
+
   private:
     static std::uint32_t Next();
     static inline std::uint32_t x_ = 0, y_ = 0, z_ = 0, w_ = 0;

@@ -1,22 +1,63 @@
 #include "engine/path/PathCreator.h"
 
+#include <cstring>
+#include <deque>
+
 #include "engine/core/Node.h"
 
 namespace engine {
 
+namespace {
+
+// World paths of shared shapes, by shape and the exact matrix they were mapped through.
+struct KeptWorldPath {
+    std::shared_ptr<const VertexPath> shape;  // held, so its address names no other shape
+    glm::mat4 transform;
+    std::shared_ptr<const VertexPath> world;
+};
+
+constexpr std::size_t kKeptWorldPaths = 8;  // a level's pieces, with room to spare
+
+std::deque<KeptWorldPath>& KeptWorldPaths() {
+    static std::deque<KeptWorldPath> kept;
+    return kept;
+}
+
+std::shared_ptr<const VertexPath> WorldPathOf(const std::shared_ptr<const VertexPath>& shape,
+                                              const BezierPath& path, float spacing,
+                                              const glm::mat4& m) {
+    std::deque<KeptWorldPath>& kept = KeptWorldPaths();
+    for (const KeptWorldPath& k : kept) {
+        // Bit for bit: -0 and 0 compare equal but map a curve differently in the last bit.
+        if (k.shape == shape && std::memcmp(&k.transform, &m, sizeof m) == 0) return k.world;
+    }
+    auto world = std::make_shared<const VertexPath>(path, spacing, m);
+    if (kept.size() == kKeptWorldPaths) kept.pop_front();
+    kept.push_back({shape, m, world});
+    return world;
+}
+
+}  // namespace
+
+void PathCreator::Changed() {
+    worldValid_ = false;
+    local_.reset();
+    shape_.reset();
+}
+
 BezierPath& PathCreator::EditBezierPath() {
-    worldValid_ = localValid_ = false;
+    Changed();
     return bezierPath_;
 }
 
 void PathCreator::SetBezierPath(BezierPath path) {
     bezierPath_ = std::move(path);
-    worldValid_ = localValid_ = false;
+    Changed();
 }
 
 void PathCreator::SetVertexSpacing(float spacing) {
     vertexSpacing_ = spacing;
-    worldValid_ = localValid_ = false;
+    Changed();
 }
 
 const VertexPath& PathCreator::path() const {
@@ -26,19 +67,17 @@ const VertexPath& PathCreator::path() const {
     if (!worldValid_ || m != worldBuiltFor_) {
         // Bezier curves map exactly under affine maps, so mapping the control points and
         // measuring afterwards keeps the spacing and lengths true in world units.
-        world_ = VertexPath(bezierPath_, vertexSpacing_, m);
+        world_ = shape_ ? WorldPathOf(shape_, bezierPath_, vertexSpacing_, m)
+                        : std::make_shared<const VertexPath>(bezierPath_, vertexSpacing_, m);
         worldBuiltFor_ = m;
         worldValid_ = true;
     }
-    return world_;
+    return *world_;
 }
 
 const VertexPath& PathCreator::localPath() const {
-    if (!localValid_) {
-        local_ = VertexPath(bezierPath_, vertexSpacing_);
-        localValid_ = true;
-    }
-    return local_;
+    if (!local_) local_ = std::make_shared<const VertexPath>(bezierPath_, vertexSpacing_);
+    return *local_;
 }
 
 }  // namespace engine

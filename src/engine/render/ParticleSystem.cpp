@@ -203,19 +203,17 @@ void ParticleSystem::Step(float dt) {
         const glm::vec3 g = (main.simulationSpace == ParticleSpace::Local && node())
                                 ? glm::inverse(node()->rotation()) * worldG
                                 : worldG;
-        // One pass: drop the dead, age and move the rest, drop those that die now; the survivors
-        // keep their order.
-        auto kept = particles_.begin();
+        // Age and move every particle, then drop the dead; the survivors keep their order. One
+        // already dead stays dead (d is positive), so moving it first changes nothing, and most
+        // steps lose none.
+        bool anyDead = false;
         for (Particle& p : particles_) {
-            if (dead(p)) continue;
             p.remainingLifetime -= d;
             p.velocity += g * d;
             p.position += p.velocity * d;
-            if (dead(p)) continue;
-            if (&*kept != &p) *kept = p;
-            ++kept;
+            anyDead |= dead(p);
         }
-        particles_.erase(kept, particles_.end());
+        if (anyDead) std::erase_if(particles_, dead);
     }
 
     if (playing_ && emitting_) {
@@ -266,6 +264,8 @@ void ParticleSystem::Update() {
         awakePlayPending_ = false;
         if (main.playOnAwake) Play(false);
     }
+    // Stopped with nothing alive, a step would change nothing: most effects, most frames.
+    if (!playing_ && particles_.empty()) return;
     Step(Time::deltaTime());
 }
 

@@ -67,6 +67,16 @@ bool Canvas::isRootCanvas() const {
     return rootCanvas() == this;
 }
 
+bool Canvas::IsNested(const Scene& scene) const {
+    const std::uint64_t structure = scene.structureRevision();
+    if (nestedRevision_ == structure && nestedUnder_.get()) return true;
+    const Canvas* root = rootCanvas();
+    if (root == this) return false;
+    nestedUnder_ = const_cast<Canvas*>(root);
+    nestedRevision_ = structure;
+    return true;
+}
+
 void Canvas::SetReferenceResolution(glm::vec2 r) {
     referenceResolution_ = r;
     fittedWidth_ = -1;
@@ -86,10 +96,12 @@ void Canvas::SetMatchWidthOrHeight(float match) {
 }
 
 void Canvas::RefreshLayout() {
-    if (!node() || !isRootCanvas()) return;
+    // Called every frame: the cheap test first, and a nested canvas known as one.
     const int w = Screen::width();
     const int h = Screen::height();
-    if (w == fittedWidth_ && h == fittedHeight_) return;
+    if (!node() || (w == fittedWidth_ && h == fittedHeight_)) return;
+    const Scene* in = scene();
+    if (in ? IsNested(*in) : !isRootCanvas()) return;
     if (w <= 0 || h <= 0) return;  // a minimised window keeps the last layout
     const float s = ComputeScale(w, h);
     RectTransform* rt = RectTransform::Ensure(node());
@@ -156,8 +168,9 @@ void Canvas::RefreshAll(const Scene& scene) {
     bool toFit = false;
     for (const auto& handle : Registry()) {
         const Canvas* c = handle.get();
+        // A nested canvas is never fitted itself; it is known as one without the walk up.
         if (c && c->scene() == &scene && (c->fittedWidth_ != w || c->fittedHeight_ != h) &&
-            c->node() && c->isRootCanvas()) {
+            c->node() && !c->IsNested(scene)) {
             toFit = true;
             break;
         }

@@ -65,6 +65,8 @@ class Canvas final : public Component {
 
   private:
     float ComputeScale(int width, int height) const;
+    /// Whether a canvas above this one makes it part of that one's layout.
+    bool IsNested(const Scene& scene) const;
 
     glm::vec2 referenceResolution_{1080.0f, 1920.0f};
     CanvasScaleMode scaleMode_ = CanvasScaleMode::MatchWidthOrHeight;
@@ -75,6 +77,10 @@ class Canvas final : public Component {
     int fittedWidth_ = -1;
     int fittedHeight_ = -1;
     float fittedScale_ = 0.0f;
+    // A canvas above this one, found when the scene's structure was at nestedRevision_: while
+    // that canvas lives and nothing was moved, this one stays nested.
+    mutable Handle<Canvas> nestedUnder_;
+    mutable std::uint64_t nestedRevision_ = 0;
 };
 
 }  // namespace engine

@@ -96,6 +96,10 @@ void RectTransform::SetAnchorMax(glm::vec2 v) {
 }
 
 void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
+    // A bar's fill is given its anchors every frame, mostly the ones it has.
+    if (std::memcmp(&anchorMin_, &min, sizeof min) == 0 &&
+        std::memcmp(&anchorMax_, &max, sizeof max) == 0)
+        return;
     ChangeLayout(true, [&] {
         AssignShape(anchorMin_, min);
         AssignShape(anchorMax_, max);

@@ -56,3 +56,53 @@ TEST(PathCreator, EditingThePathRebuildsIt) {
     EXPECT_EQ(pc->path().vertexCount(), 7u);
     EXPECT_EQ(pc->localPath().vertexCount(), 7u);
 }
+
+TEST(PathCreator, ASharedLocalSamplingIsUsedUntilThePathChanges) {
+    Scene scene;
+    const BezierPath curve = BezierPath::Smooth({{0, 0, 0}, {0, 0, 4}});
+    const auto shared = std::make_shared<const VertexPath>(curve, VertexPath::kDefaultSpacing);
+    Node* a = scene.CreateNode("A");
+    Node* b = scene.CreateNode("B");
+    auto* pa = a->AddComponent<PathCreator>(curve, VertexPath::kDefaultSpacing, shared);
+    auto* pb = b->AddComponent<PathCreator>(curve, VertexPath::kDefaultSpacing, shared);
+    EXPECT_EQ(&pa->localPath(), shared.get());
+    EXPECT_EQ(&pb->localPath(), shared.get());
+
+    // An edit on one piece is its own: the other keeps the shared sampling.
+    pa->EditBezierPath().AddAnchor(BezierAnchor::Auto({0, 0, 6}));
+    EXPECT_NEAR(pa->localPath().length(), 6.0f, 1e-4f);
+    EXPECT_EQ(&pb->localPath(), shared.get());
+    EXPECT_NEAR(pb->localPath().length(), 4.0f, 1e-4f);
+    pb->SetVertexSpacing(1.0f);
+    EXPECT_NE(&pb->localPath(), shared.get());
+    EXPECT_EQ(pb->localPath().vertexCount(), 5u);
+    EXPECT_EQ(shared->vertexCount(), 41u);
+}
+
+TEST(PathCreator, PiecesOfASharedShapeStandingAlikeShareTheirWorldPath) {
+    Scene scene;
+    const BezierPath curve = BezierPath::Smooth({{0, 0, 0}, {0, 0, 4}});
+    const auto shape = std::make_shared<const VertexPath>(curve, VertexPath::kDefaultSpacing);
+    auto piece = [&](glm::vec3 at) {
+        Node* n = scene.CreateNode("Piece");
+        n->SetPosition(at);
+        return n->AddComponent<PathCreator>(curve, VertexPath::kDefaultSpacing, shape);
+    };
+    PathCreator* a = piece({1, 0, 0});
+    PathCreator* again = piece({1, 0, 0});  // as a level built again places it
+    PathCreator* elsewhere = piece({2, 0, 0});
+    EXPECT_EQ(&a->path(), &again->path());
+    EXPECT_NE(&a->path(), &elsewhere->path());
+    ExpectNear(elsewhere->path().PointAtDistance(0.0f), {2, 0, 0}, 1e-6f);
+
+    // The same as one sampled afresh, vertex for vertex.
+    const VertexPath fresh(curve, VertexPath::kDefaultSpacing, a->node()->localToWorld());
+    ASSERT_EQ(again->path().vertexCount(), fresh.vertexCount());
+    for (std::size_t i = 0; i < fresh.vertexCount(); ++i)
+        EXPECT_EQ(again->path().point(i), fresh.point(i));
+
+    // An edited path is no longer the shape: it is sampled for itself.
+    again->EditBezierPath().AddAnchor(BezierAnchor::Auto({0, 0, 6}));
+    EXPECT_NEAR(again->path().length(), 6.0f, 1e-4f);
+    EXPECT_NEAR(a->path().length(), 4.0f, 1e-4f);
+}

@@ -108,6 +108,40 @@ TEST(Canvas, ChildrenKeepTheirAnchoredPlaceWhenParentsOrTheScreenChange) {
     ExpectNear(glm::vec2(banner->position()), {300, 800});
 }
 
+TEST(Canvas, ACanvasIsFittedBeforeEventsAndDrawingOnceNoCanvasIsAboveIt) {
+    UiTestScene ui(540, 960);
+    // Made for half the overlay's resolution: fitted on its own, it is drawn at scale 1.
+    const auto halfCanvas = [&](const char* name) {
+        Node* n = ui.Rect(name, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100});
+        n->AddComponent<Canvas>()->SetReferenceResolution({540.0f, 960.0f});
+        return n;
+    };
+    Node* inner = halfCanvas("Inner");
+    Node* moved = halfCanvas("Moved");
+    for (int i = 0; i < 3; ++i)
+        ui.Frame();
+    // Laid out inside the overlay, which alone carries the screen's scale.
+    EXPECT_NEAR(ui.canvasNode->localScale().x, 0.5f, 1e-6f);
+    EXPECT_NEAR(inner->localScale().x, 1.0f, 1e-6f);
+    EXPECT_NEAR(moved->localScale().x, 1.0f, 1e-6f);
+
+    // Taken out from under the overlay between frames, it keeps its place in the world (half
+    // size) until the refresh that comes before events and drawing fits it.
+    moved->SetParent(nullptr);
+    EXPECT_NEAR(moved->localScale().x, 0.5f, 1e-6f);
+    Canvas::RefreshAll(ui.scene);
+    EXPECT_NEAR(moved->localScale().x, 1.0f, 1e-6f);
+    ExpectNear(glm::vec2(moved->position()), {270, 480});
+    EXPECT_NEAR(inner->localScale().x, 1.0f, 1e-6f);
+
+    // One whose overlay stops being a canvas is a canvas of its own.
+    ui.scene.Destroy(ui.canvas);
+    ui.Frame();
+    Canvas::RefreshAll(ui.scene);
+    EXPECT_TRUE(inner->GetComponent<Canvas>()->isRootCanvas());
+    ExpectNear(glm::vec2(inner->position()), {270, 480});
+}
+
 TEST(Canvas, QuadsFollowWorldRotationAndScale) {
     UiTestScene ui(1080, 1920);
     Image* img = ui.ImageAt("Spin", {0, 0}, 100);
