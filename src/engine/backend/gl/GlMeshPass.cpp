@@ -429,9 +429,12 @@ std::optional<GlMeshPass::Backdrop> GlMeshPass::PlainBackdrop(const GlView& view
         return std::nullopt;
     for (const glm::vec4& c : m.colors())
         if (c.x < 1.0f || c.y < 1.0f || c.z < 1.0f) return std::nullopt;
-    const glm::vec3 normal = m.normals().empty() ? glm::vec3(0, 1, 0) : m.normals()[0];
-    for (std::size_t k = 1; k < m.normals().size(); ++k)
-        if (m.normals()[k] != normal) return std::nullopt;
+    // A vertex past the end of a short normal array is uploaded facing up.
+    const auto& normals = m.normals();
+    const glm::vec3 normal = normals.empty() ? glm::vec3(0, 1, 0) : normals[0];
+    if (!normals.empty() && normals.size() != m.vertices().size()) return std::nullopt;
+    for (const glm::vec3& n : normals)
+        if (n != normal) return std::nullopt;
 
     const glm::vec3 p0 = glm::vec3(quad->model * glm::vec4(m.vertices()[0], 1.0f));
     const glm::vec3 p1 = glm::vec3(quad->model * glm::vec4(m.vertices()[1], 1.0f));
