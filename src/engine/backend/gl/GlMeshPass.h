@@ -59,8 +59,7 @@ class GlMeshPass {
     /// A quad filling the view in one flat colour with everything else the view draws in
     /// front of it: it can hide nothing, so its pixels are exactly those nothing else covers,
     /// and clearing to its colour draws the same picture without shading every pixel of the
-    /// screen once more (on a software rasteriser, about as much as all the rest of the
-    /// scene's pixels).
+    /// screen once more (on a software rasteriser, about a tenth of a frame of a level).
     struct Backdrop {
         const Item* item = nullptr;
         glm::vec4 color{0.0f};

@@ -30,7 +30,8 @@ class GlParticlePass {
     std::size_t drawnCount() const { return drawn_; }
 
   private:
-    /// Calls f(system, world position) for each particle the view would draw.
+    /// Calls f(system, world position, depth, colour, size) for each particle the view would
+    /// draw.
     template <class F>
     static void ForEachVisible(const Scene& scene, const GlView& view, F&& f);
 
