@@ -1,5 +1,7 @@
 #include "engine/backend/gl/GlMeshCache.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -51,6 +53,43 @@ GlMesh::Shading Classify(const std::vector<Vertex>& verts, const std::vector<std
     return perFace ? GlMesh::Shading::PerFace : GlMesh::Shading::PerVertex;
 }
 
+// The 26 directions of a bevelled box, ordered so that those a camera looking forward (+z) and
+// down turns its back on come last: a draw can then leave them out as one tail of its range.
+const std::array<glm::vec3, 26>& BoxDirections() {
+    static const std::array<glm::vec3, 26> dirs = [] {
+        std::array<glm::vec3, 26> d{};
+        std::size_t n = 0;
+        for (int x = -1; x <= 1; ++x)
+            for (int y = -1; y <= 1; ++y)
+                for (int z = -1; z <= 1; ++z)
+                    if (x || y || z) d[n++] = glm::normalize(glm::vec3(x, y, z));
+        const glm::vec3 away = glm::normalize(glm::vec3(0.0f, -1.0f, 1.0f));
+        std::stable_sort(d.begin(), d.end(), [&](glm::vec3 a, glm::vec3 b) {
+            return glm::dot(a, away) < glm::dot(b, away);
+        });
+        return d;
+    }();
+    return dirs;
+}
+
+// The box direction a flat triangle faces, or -1. Its vertex normals must agree with its
+// winding, so that leaving it out where it faces away is what culling would have done.
+int BoxDirection(const Vertex& a, const Vertex& b, const Vertex& c) {
+    if (!SameNormal(a, b) || !SameNormal(a, c)) return -1;
+    const glm::vec3 pa(a.position[0], a.position[1], a.position[2]);
+    const glm::vec3 pb(b.position[0], b.position[1], b.position[2]);
+    const glm::vec3 pc(c.position[0], c.position[1], c.position[2]);
+    const glm::vec3 winding = glm::cross(pb - pa, pc - pa);
+    const float area = glm::length(winding);
+    const glm::vec3 n(a.normal[0], a.normal[1], a.normal[2]);
+    if (!(area > 0.0f) || std::abs(glm::length(n) - 1.0f) > 1e-3f) return -1;
+    if (glm::dot(winding / area, n) < 0.999f) return -1;
+    const auto& dirs = BoxDirections();
+    for (std::size_t k = 0; k < dirs.size(); ++k)
+        if (glm::length(n - dirs[k]) < 1e-3f) return static_cast<int>(k);
+    return -1;
+}
+
 }  // namespace
 
 GlMeshCache::~GlMeshCache() {
@@ -95,10 +134,32 @@ void GlMeshCache::Upload(GlMesh& g, const Mesh& mesh) {
     g.subMeshes.clear();
     for (int s = 0; s < mesh.subMeshCount(); ++s) {
         const auto& tris = mesh.GetTriangles(s);
-        g.subMeshes.push_back(GlMesh::Range{static_cast<std::uint32_t>(indices.size()),
-                                            static_cast<std::uint32_t>(tris.size()),
-                                            Classify(verts, tris)});
-        indices.insert(indices.end(), tris.begin(), tris.end());
+        GlMesh::Range range{static_cast<std::uint32_t>(indices.size()),
+                            static_cast<std::uint32_t>(tris.size()),
+                            Classify(verts, tris),
+                            {}};
+        // Everything else first, in its own order; then the box-facing groups.
+        std::array<std::vector<std::uint32_t>, 26> groups;
+        const std::size_t whole = tris.size() - tris.size() % 3;
+        bool inRange = true;
+        for (std::uint32_t i : tris)
+            inRange = inRange && i < verts.size();
+        for (std::size_t t = 0; t < whole; t += 3) {
+            const int k =
+                inRange ? BoxDirection(verts[tris[t]], verts[tris[t + 1]], verts[tris[t + 2]]) : -1;
+            auto& to = k < 0 ? indices : groups[static_cast<std::size_t>(k)];
+            to.insert(to.end(), tris.begin() + static_cast<std::ptrdiff_t>(t),
+                      tris.begin() + static_cast<std::ptrdiff_t>(t + 3));
+        }
+        indices.insert(indices.end(), tris.begin() + static_cast<std::ptrdiff_t>(whole),
+                       tris.end());
+        for (std::size_t k = 0; k < groups.size(); ++k) {
+            if (groups[k].empty()) continue;
+            range.facings.push_back(GlMesh::Range::Facing{
+                BoxDirections()[k], static_cast<std::uint32_t>(groups[k].size())});
+            indices.insert(indices.end(), groups[k].begin(), groups[k].end());
+        }
+        g.subMeshes.push_back(std::move(range));
     }
 
     if (!g.vao) glGenVertexArrays(1, &g.vao);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <GLES3/gl3.h>
+#include <glm/glm.hpp>
 
 #include "engine/render/Mesh.h"
 
@@ -27,6 +28,13 @@ struct GlMesh {
         std::uint32_t first = 0;  ///< index offset
         std::uint32_t count = 0;
         Shading shading = Shading::PerPixel;
+        /// Flat triangles facing one of the 26 directions of a bevelled box (axes, edges,
+        /// corners) come after the rest of the range, grouped by direction, in index order.
+        struct Facing {
+            glm::vec3 normal{0.0f};
+            std::uint32_t count = 0;
+        };
+        std::vector<Facing> facings;
     };
     std::vector<Range> subMeshes;
     std::uint32_t version = 0;

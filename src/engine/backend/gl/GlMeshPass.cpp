@@ -18,6 +18,50 @@ namespace engine::gl {
 
 namespace {
 
+// The directions of the view's four corner rays, from the eye (or, for an orthographic view,
+// along the parallel rays).
+std::array<glm::vec3, 4> CornerRays(const glm::mat4& viewProjection) {
+    const glm::mat4 inv = glm::inverse(viewProjection);
+    std::array<glm::vec3, 4> rays{};
+    for (int i = 0; i < 4; ++i) {
+        const float x = (i & 1) ? 1.0f : -1.0f;
+        const float y = (i & 2) ? 1.0f : -1.0f;
+        const glm::vec4 nearPoint = inv * glm::vec4(x, y, -1.0f, 1.0f);
+        const glm::vec4 farPoint = inv * glm::vec4(x, y, 1.0f, 1.0f);
+        rays[static_cast<std::size_t>(i)] =
+            glm::vec3(farPoint) / farPoint.w - glm::vec3(nearPoint) / nearPoint.w;
+    }
+    return rays;
+}
+
+// Every point the view shows lies along a blend of its corner rays, so a face whose normal
+// makes an acute angle with all four shows its back wherever it is: culling would drop it.
+bool FacesAwayFromView(glm::vec3 normal, const std::array<glm::vec3, 4>& rays) {
+    const float length = glm::length(normal);
+    for (const glm::vec3& r : rays)
+        if (!(glm::dot(normal, r) > 1e-3f * length * glm::length(r))) return false;
+    return true;
+}
+
+}  // namespace
+
+std::uint32_t GlMeshPass::UnseenTail(const GlMesh::Range& range, const Instance* instances,
+                                     std::size_t count, const std::array<glm::vec3, 4>& rays) {
+    // A mirroring transform turns the winding over, and with it what culling drops.
+    for (std::size_t k = 0; k < count; ++k)
+        if (glm::determinant(glm::mat3(glm::make_mat4(instances[k].model))) <= 0.0f) return 0;
+    std::uint32_t tail = 0;
+    for (auto f = range.facings.rbegin(); f != range.facings.rend(); ++f) {
+        for (std::size_t k = 0; k < count; ++k)
+            if (!FacesAwayFromView(glm::make_mat3(instances[k].normal) * f->normal, rays))
+                return tail;
+        tail += f->count;
+    }
+    return tail;
+}
+
+namespace {
+
 constexpr GLuint kFirstInstanceAttribute = 4;
 constexpr std::size_t kSurfaceCacheLimit = 16384;
 
@@ -217,6 +261,7 @@ void GlMeshPass::Submit(const GlView& view, const GlLighting& light, GlTextureCa
         glDepthMask(GL_TRUE);
     }
 
+    const std::array<glm::vec3, 4> rays = CornerRays(view.viewProjection);
     const Texture* boundMap = reinterpret_cast<const Texture*>(1);  // nothing bound yet
     int cull = -1;
     BlendMode blend = BlendMode::Opaque;
@@ -277,10 +322,18 @@ void GlMeshPass::Submit(const GlView& view, const GlLighting& light, GlTextureCa
         attrib(kFirstInstanceAttribute + 9, 4, offsetof(Instance, flags));
 
         const GlMesh::Range& range = first.mesh->subMeshes[static_cast<std::size_t>(first.subMesh)];
+        // Faces that show every instance's camera their back are left out before the driver
+        // shades their corners only to cull them.
+        const std::uint32_t drawn =
+            s.doubleSided ? range.count
+                          : range.count - UnseenTail(range, ordered.data() + i, j - i, rays);
+        if (drawn == 0) {
+            i = j;
+            continue;
+        }
         {
             FrameTimingScope t("mesh draw");
-            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(range.count),
-                                    GL_UNSIGNED_INT,
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(drawn), GL_UNSIGNED_INT,
                                     reinterpret_cast<void*>(std::size_t(range.first) * 4u),
                                     static_cast<GLsizei>(j - i));
         }

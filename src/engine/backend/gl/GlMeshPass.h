@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -106,6 +107,9 @@ class GlMeshPass {
         float flags[4];
     };
 
+    /// How many indices at the end of the range face away from the view for every instance.
+    static std::uint32_t UnseenTail(const GlMesh::Range& range, const Instance* instances,
+                                    std::size_t count, const std::array<glm::vec3, 4>& rays);
     const Surface& Decode(const Material& m);
     void Collect(const GlView& view, bool blended, const Item* leftOut);
     void Submit(const GlView& view, const GlLighting& light, GlTextureCache& textures,
