@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "content/MeshBuilder.h"
 #include "content/Palette.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/Debug.h"
@@ -689,4 +691,80 @@ TEST_F(SdlBackendTest, ShrunkSlicedPicturesLookAsFiltered) {
         differing += d != 0;
     }
     EXPECT_LE(worst, 2) << differing << " channels differ";
+}
+
+// Flat faces turned away from every ray of the view are left out of the draw instead of being
+// culled by the driver. Leaving out one that shows would leave a hole: bevelled boxes in many
+// turns (upside down, mirrored, one batch of several turns) are drawn from in front, from
+// behind and from below, once as they are and once with normals a hair longer (the same
+// light, but no face taken for a box direction, so every triangle goes to the driver), and
+// every pixel must agree.
+TEST_F(SdlBackendTest, FacesLeftOutAsTurnedAwayAreOnlyThoseCullingDrops) {
+    if (!Open()) GTEST_SKIP() << "no GL context with the offscreen driver: " << skipReason_;
+    Camera* cam = AddCamera();
+    content::MeshBuilder b;
+    b.AddBevelledBox({0, 0, 0}, {1.2f, 0.8f, 1.0f}, 0.15f);
+    const MeshRef box = b.Build("Box");
+    // The same box with normals a hair longer: the same light, but no face taken for a box
+    // direction, so every triangle goes to the driver.
+    const auto ungrouped = [](const MeshRef& m) {
+        auto copy = std::make_shared<Mesh>(*m);
+        std::vector<glm::vec3> normals = copy->normals();
+        for (glm::vec3& n : normals)
+            n *= 1.01f;
+        copy->SetNormals(normals);
+        return MeshRef(copy);
+    };
+
+    struct Placed {
+        glm::vec3 at, euler, scale;
+        int mesh;  // boxes of one mesh are drawn as one batch
+    };
+    const Placed placed[] = {
+        {{-2.5f, 0.5f, 0.0f}, {0, 0, 0}, {1, 1, 1}, 0},
+        {{0.0f, 0.5f, 0.0f}, {0, 180, 0}, {1, 1, 1}, 1},
+        {{2.5f, 0.5f, 0.0f}, {0, 90, 0}, {1, 1, 1}, 2},
+        {{-2.5f, 0.5f, 3.0f}, {180, 0, 0}, {1, 1, 1}, 3},
+        {{0.0f, 0.5f, 3.0f}, {30, 45, 20}, {1, 1, 1}, 4},
+        {{2.5f, 0.5f, 3.0f}, {0, 0, 0}, {-1, 1, 1}, 5},
+        {{-1.5f, 2.5f, 1.5f}, {-60, 0, 0}, {1, 2, 1}, 6},
+        {{1.5f, 2.5f, 1.5f}, {0, 0, 0}, {1, 1, 1}, 6},
+    };
+    std::vector<MeshRef> trimmedMeshes, wholeMeshes;
+    for (int m = 0; m < 7; ++m) {
+        trimmedMeshes.push_back(std::make_shared<Mesh>(*box));
+        wholeMeshes.push_back(ungrouped(box));
+    }
+    std::vector<std::pair<MeshFilter*, int>> filters;
+    for (const Placed& p : placed) {
+        Node* n = AddMesh("Box", box, p.at, 0.125f, 1.0f);
+        n->SetRotation(math::EulerToQuat(p.euler));
+        n->SetLocalScale(p.scale);
+        filters.push_back({n->GetComponent<MeshFilter>(), p.mesh});
+    }
+    struct View {
+        glm::vec3 at, euler;
+    };
+    const View views[] = {{{0.0f, 8.0f, -9.0f}, {35, 0, 0}},
+                          {{0.0f, 6.0f, 12.0f}, {25, 180, 0}},
+                          {{1.0f, -4.0f, -6.0f}, {-30, 10, 0}}};
+    for (const View& v : views) {
+        cam->node()->SetPosition(v.at);
+        cam->node()->SetRotation(math::EulerToQuat(v.euler));
+        for (auto [f, m] : filters)
+            f->SetSharedMesh(trimmedMeshes[static_cast<std::size_t>(m)]);
+        backend_.RequestScreenshot("");
+        Frame();
+        const std::vector<std::uint8_t> trimmed = backend_.lastScreenshot();
+        for (auto [f, m] : filters)
+            f->SetSharedMesh(wholeMeshes[static_cast<std::size_t>(m)]);
+        backend_.RequestScreenshot("");
+        Frame();
+        const std::vector<std::uint8_t>& whole = backend_.lastScreenshot();
+        ASSERT_EQ(trimmed.size(), whole.size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < whole.size(); i += 4)
+            if (std::memcmp(&whole[i], &trimmed[i], 3) != 0) ++differing;
+        EXPECT_EQ(differing, 0u) << "view from " << v.at.x << ", " << v.at.y << ", " << v.at.z;
+    }
 }
