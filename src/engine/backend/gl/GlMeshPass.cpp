@@ -92,7 +92,16 @@ bool GlMeshPass::Init() {
     using Shading = GlMesh::Shading;
     auto build = [&](Shading shading, const char* name, const char* head, const char* fragment) {
         const std::string vertex = std::string(head) + shaders::kToonVertexBody;
-        return programs_[static_cast<int>(shading)].Build(name, vertex.c_str(), fragment);
+        for (int pass = 0; pass < 2; ++pass) {
+            const std::string pixel =
+                std::string(pass ? shaders::kToonFragmentBlended : shaders::kToonFragmentOpaque) +
+                fragment;
+            const std::string label = std::string(name) + (pass ? " blended" : "");
+            if (!programs_[3 * pass + static_cast<int>(shading)].Build(
+                    label.c_str(), vertex.c_str(), pixel.c_str()))
+                return false;
+        }
+        return true;
     };
     const bool ok =
         build(Shading::PerPixel, "toon", shaders::kToonPerPixel, shaders::kToonFragment) &&
@@ -219,11 +228,11 @@ void GlMeshPass::Collect(const GlView& view, bool blended, const Item* leftOut) 
     entries_.swap(sorted_);
 }
 
-const GlMeshPass::ToonProgram& GlMeshPass::ProgramFor(const Entry& e) const {
+const GlMeshPass::ToonProgram& GlMeshPass::ProgramFor(const Entry& e, bool blended) const {
     const auto& range = e.mesh->subMeshes[static_cast<std::size_t>(e.subMesh)];
     const GlMesh::Shading shading =
         e.surface->doubleSided ? GlMesh::Shading::PerPixel : range.shading;
-    return programs_[static_cast<int>(shading)];
+    return programs_[(blended ? 3 : 0) + static_cast<int>(shading)];
 }
 
 void GlMeshPass::Submit(const GlView& view, const GlLighting& light, GlTextureCache& textures,
@@ -244,8 +253,9 @@ void GlMeshPass::Submit(const GlView& view, const GlLighting& light, GlTextureCa
                  GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), ordered.data());
 
-    for (const ToonProgram& p : programs_)
-        p.SetFrame(view, light);
+    const ToonProgram* const passPrograms = programs_ + (blended ? 3 : 0);
+    for (int k = 0; k < 3; ++k)
+        passPrograms[k].SetFrame(view, light);
     const ToonProgram* current = nullptr;
     glActiveTexture(GL_TEXTURE0);
 
@@ -277,7 +287,7 @@ void GlMeshPass::Submit(const GlView& view, const GlLighting& light, GlTextureCa
                entries_[j].surface->blend == first.surface->blend)
             ++j;
         const Surface& s = *first.surface;
-        const ToonProgram& program = ProgramFor(first);
+        const ToonProgram& program = ProgramFor(first, blended);
         if (&program != current) {
             program.program.Use();
             current = &program;
@@ -338,7 +348,7 @@ void GlMeshPass::Submit(const GlView& view, const GlLighting& light, GlTextureCa
                                     static_cast<GLsizei>(j - i));
         }
         ++drawCalls_;
-        if (&program == &programs_[static_cast<int>(GlMesh::Shading::PerPixel)])
+        if (&program == &passPrograms[static_cast<int>(GlMesh::Shading::PerPixel)])
             ++perPixelDrawCalls_;
         i = j;
     }

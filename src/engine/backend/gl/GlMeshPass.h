@@ -123,10 +123,11 @@ class GlMeshPass {
         void SetFrame(const GlView& view, const GlLighting& light) const;
     };
     /// The program that draws a sub-mesh: two-sided surfaces light their back faces per pixel.
-    const ToonProgram& ProgramFor(const Entry& e) const;
+    const ToonProgram& ProgramFor(const Entry& e, bool blended) const;
 
     // Indexed by GlMesh::Shading.
-    ToonProgram programs_[3];
+    /// By shading, for the opaque pass, then the same for the blended pass.
+    ToonProgram programs_[6];
     GLuint instanceBuffer_ = 0;
     std::size_t instanceCapacity_ = 0;
     std::vector<Item> items_;

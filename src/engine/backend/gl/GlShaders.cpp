@@ -124,7 +124,7 @@ const char* const kToonPerPixel = "#version 300 es\n";
 // Toon ramp: N.L against "_RampOffset" gives the shadow / lit edge, softened by
 // "_RampSmoothness"; a second, higher edge adds the brightest band on faces turned to the sun.
 // With the palette, "_BaseColor" tints the shadow band; without it, it is the albedo.
-const char* const kToonFragment = R"(#version 300 es
+const char* const kToonFragment = R"(
 precision highp float;
 uniform vec3 uToLight;
 in vec3 vNormal;
@@ -139,25 +139,42 @@ void main() {
     float lit = clamp((ndl - vRamp.x) * vRamp.y, 0.0, 1.0);
     float high = clamp((ndl - vRamp.z) * vRamp.y, 0.0, 1.0);
     vec3 c = mix(mix(vShadowColor, vLitColor * kMidBand, lit), vLitColor, high);
+#ifdef OPAQUE
+    fragColor = vec4(c, 1.0);
+#else
     fragColor = vec4(c, vAlpha);
+#endif
 }
 )";
 
-const char* const kToonFragmentPerVertex = R"(#version 300 es
+// Opaque surfaces have an alpha of 1: a pixel shader that writes the constant instead of reading
+// it lets the rasteriser leave that component out of every triangle's setup and interpolation.
+const char* const kToonFragmentOpaque = "#version 300 es\n#define OPAQUE\n";
+const char* const kToonFragmentBlended = "#version 300 es\n";
+
+const char* const kToonFragmentPerVertex = R"(
 precision highp float;
 in vec4 vColor;
 out vec4 fragColor;
 void main() {
+#ifdef OPAQUE
+    fragColor = vec4(vColor.rgb, 1.0);
+#else
     fragColor = vColor;
+#endif
 }
 )";
 
-const char* const kToonFragmentPerFace = R"(#version 300 es
+const char* const kToonFragmentPerFace = R"(
 precision highp float;
 flat in vec4 vColor;
 out vec4 fragColor;
 void main() {
+#ifdef OPAQUE
+    fragColor = vec4(vColor.rgb, 1.0);
+#else
     fragColor = vColor;
+#endif
 }
 )";
 

@@ -12,6 +12,9 @@ extern const char* const kToonVertexBody;
 extern const char* const kToonPerPixel;
 extern const char* const kToonPerVertex;
 extern const char* const kToonPerFace;
+/// The pixel shaders are bodies after a head for the opaque or the blended pass.
+extern const char* const kToonFragmentOpaque;
+extern const char* const kToonFragmentBlended;
 extern const char* const kToonFragment;
 extern const char* const kToonFragmentPerVertex;
 extern const char* const kToonFragmentPerFace;
