@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Debug.h"
+#include "engine/core/KeptBuilds.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/path/PathCreator.h"
@@ -36,6 +37,11 @@ constexpr std::size_t kKeptRails = 16;  // both rails of those pieces
 
 std::deque<KeptRail>& KeptRails() {
     static std::deque<KeptRail> kept;
+    static const bool forgettable = [] {
+        engine::KeptBuilds::OnForget([] { kept.clear(); });
+        return true;
+    }();
+    (void)forgettable;
     return kept;
 }
 

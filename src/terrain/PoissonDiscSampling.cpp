@@ -5,6 +5,7 @@
 #include <cstring>
 #include <deque>
 
+#include "engine/core/KeptBuilds.h"
 #include "engine/core/Random.h"
 
 namespace {
@@ -44,6 +45,11 @@ constexpr std::size_t kKeptSamplings = 32;  // a level's sections, three kinds e
 
 std::deque<Sampling>& KeptSamplings() {
     static std::deque<Sampling> kept;
+    static const bool forgettable = [] {
+        engine::KeptBuilds::OnForget([] { kept.clear(); });
+        return true;
+    }();
+    (void)forgettable;
     return kept;
 }
 
