@@ -10,11 +10,18 @@ class Random {
   public:
     static void InitState(std::int32_t seed);
     /// An integer in [min, max); min when max <= min.
-    static std::int32_t Range(std::int32_t min, std::int32_t max);
+    static std::int32_t Range(std::int32_t min, std::int32_t max) {
+        if (max <= min) return min;
+        const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min);
+        return static_cast<std::int32_t>(min + static_cast<std::int64_t>(Next() % span));
+    }
     /// A float in [min, max], both ends included.
-    static float Range(float min, float max);
+    static float Range(float min, float max) { return min + (max - min) * value(); }
     /// A float in [0, 1], both ends included.
-    static float value();
+    static float value() {
+        // 23 random bits over 2^23 - 1 reaches both 0 and 1 exactly.
+        return static_cast<float>(Next() & 0x7FFFFFu) / 8388607.0f;
+    }
 
     /// The generator's whole state, so that a result known to follow from one state can be
     /// reused and the generator left exactly where making it would have left it.
@@ -33,7 +40,16 @@ class Random {
     }
 
   private:
-    static std::uint32_t Next();
+    // Inline: the decoration's sampling and the particles draw tens of thousands a level.
+    static std::uint32_t Next() {
+        if (!seeded_) InitState(0);
+        const std::uint32_t t = x_ ^ (x_ << 11);
+        x_ = y_;
+        y_ = z_;
+        z_ = w_;
+        w_ = w_ ^ (w_ >> 19) ^ t ^ (t >> 8);
+        return w_;
+    }
     static inline std::uint32_t x_ = 0, y_ = 0, z_ = 0, w_ = 0;
     static inline bool seeded_ = false;
 };
