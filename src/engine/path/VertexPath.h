@@ -73,7 +73,9 @@ class VertexPath {
     };
 
     double Resolve(float d, EndOfPath end) const;
-    Location Locate(double d) const;
+    /// With from, the search starts at sample *from (one at or before d) and leaves there
+    /// the sample found: distances asked in growing order are each found from the last.
+    Location Locate(double d, std::size_t* from = nullptr) const;
     glm::dvec3 CurvePoint(Location at) const;
     glm::dvec3 CurveTangent(Location at) const;
     glm::vec3 NormalAt(double d, glm::vec3 tangent) const;
