@@ -16,6 +16,8 @@
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Debug.h"
 #include "engine/core/KeptBuilds.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/EventSystem.h"
 #include "level/LevelOrders.h"
 
@@ -23,16 +25,30 @@ namespace {
 
 std::optional<engine::InputScript> script;
 
-// Wall seconds of one play: the whole of it and its frames alone, and the game time played.
+// A level's node stands under the "Level" root once a level file was read and built.
+bool LevelStands(const engine::Scene& scene) {
+    const engine::Node* level = scene.FindRoot("Level");
+    if (!level) return false;
+    for (const auto& c : level->children())
+        if (c->name().starts_with("Level")) return true;
+    return false;
+}
+
+// Wall seconds of one play: the whole of it and its frames alone, and the game time played;
+// whether level 1 stood at 10 s (without its assets the game shows only its loading screen).
 struct Play {
     double whole = 0, frames = 0, game = 0;
+    bool played = true;
     Play& operator+=(const Play& o) {
         whole += o.whole;
         frames += o.frames;
         game += o.game;
+        played = played && o.played;
         return *this;
     }
 };
+
+constexpr const char* kNotPlayed = "level 1 did not load (are the assets beside the build?)";
 
 Play PlayLevel1() {
     using clock = std::chrono::steady_clock;
@@ -45,14 +61,16 @@ Play PlayLevel1() {
         return engine::EventSystem::FindTapPoint(scene, name);
     });
     const auto t1 = clock::now();
+    bool stood = false;
     while (engine::Time::timeAsDouble() + bench::kDt * 0.5 < bench::kScriptSeconds) {
         game.Drain();
         backend.PollInput();
         scene.RunFrame(backend.FrameSeconds());
+        if (!stood && engine::Time::timeAsDouble() >= 10.0) stood = LevelStands(scene);
     }
     const auto t2 = clock::now();
     return {std::chrono::duration<double>(t2 - t0).count(),
-            std::chrono::duration<double>(t2 - t1).count(), engine::Time::timeAsDouble()};
+            std::chrono::duration<double>(t2 - t1).count(), engine::Time::timeAsDouble(), stood};
 }
 
 void BM_HeadlessLevel1Script(benchmark::State& state) {
@@ -60,6 +78,7 @@ void BM_HeadlessLevel1Script(benchmark::State& state) {
     Play total;
     for (auto _ : state)
         total += PlayLevel1();
+    if (!total.played) state.SkipWithError(kNotPlayed);
     state.counters["x_realtime_with_build"] = total.game / total.whole;
     state.counters["x_realtime_play"] = total.game / total.frames;
 }
@@ -79,6 +98,7 @@ void BM_HeadlessLevel1FirstPlay(benchmark::State& state) {
         state.ResumeTiming();
         total += PlayLevel1();
     }
+    if (!total.played) state.SkipWithError(kNotPlayed);
     state.counters["x_realtime_first_play_with_build"] = total.game / total.whole;
     state.counters["x_realtime_first_play"] = total.game / total.frames;
 }
