@@ -126,15 +126,16 @@ std::vector<glm::vec3> PoissonDiscSampling::Sample(float radius, const engine::R
     };
 
     std::vector<glm::vec2> spawnPoints{islandRect.center()};
+    engine::Random::Borrowed random;  // the candidates' draws, tens of thousands a level
     while (!spawnPoints.empty()) {
         const std::int32_t spawnIndex =
-            engine::Random::Range(0, static_cast<std::int32_t>(spawnPoints.size()));
+            random.Range(0, static_cast<std::int32_t>(spawnPoints.size()));
         const glm::vec2 centre = spawnPoints[static_cast<std::size_t>(spawnIndex)];
         bool accepted = false;
         for (std::int32_t i = 0; i < numSamplesBeforeRejection; ++i) {
-            const float angle = engine::Random::value() * kPi * 2.0f;
+            const float angle = random.value() * kPi * 2.0f;
             const glm::vec2 direction{std::sin(angle), std::cos(angle)};
-            const float distance = engine::Random::Range(radius, 2.0f * radius);
+            const float distance = random.Range(radius, 2.0f * radius);
             const glm::vec2 candidate = centre + direction * distance;
             if (valid(candidate)) {
                 points.push_back(candidate);
