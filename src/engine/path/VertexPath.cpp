@@ -1,6 +1,7 @@
 #include "engine/path/VertexPath.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/math/LookRotation.h"
@@ -44,15 +45,34 @@ double ArcLength(const Derivative& derivative, double a, double b) {
                                     0.2369268850561891, 0.2369268850561891};
     const double mid = 0.5 * (a + b);
     const double half = 0.5 * (b - a);
-    // Written out, in the order of a loop over k: a level's coaster tracks take some six
-    // thousand spans.
-    const auto term = [&](int k) { return w[k] * glm::length(derivative.At(mid + half * x[k])); };
+    // The speed |B'(t)| at the five points, two at a time in the lanes of a vector: each lane
+    // does the very operations of the one-at-a-time form (3u²·d01 + 6ut·d12 + 3t²·d23, then
+    // (x² + y²) + z² and its root), and a level's coaster tracks take some six thousand spans.
+    using Pair = double __attribute__((vector_size(16)));
+    const auto speeds = [&](int k0, int k1) {
+        const Pair t = Pair{mid, mid} + Pair{half, half} * Pair{x[k0], x[k1]};
+        const Pair u = 1.0 - t;
+        const Pair c0 = 3.0 * u * u;
+        const Pair c1 = 6.0 * u * t;
+        const Pair c2 = 3.0 * t * t;
+        const dvec3& p = derivative.d01;
+        const dvec3& q = derivative.d12;
+        const dvec3& r = derivative.d23;
+        const Pair vx = c0 * p.x + c1 * q.x + c2 * r.x;
+        const Pair vy = c0 * p.y + c1 * q.y + c2 * r.y;
+        const Pair vz = c0 * p.z + c1 * q.z + c2 * r.z;
+        const Pair squared = vx * vx + vy * vy + vz * vz;
+        return std::array<double, 2>{std::sqrt(squared[0]), std::sqrt(squared[1])};
+    };
+    const std::array<double, 2> s01 = speeds(0, 1);
+    const std::array<double, 2> s23 = speeds(2, 3);
+    const std::array<double, 2> s4 = speeds(4, 4);
     double sum = 0.0;
-    sum += term(0);
-    sum += term(1);
-    sum += term(2);
-    sum += term(3);
-    sum += term(4);
+    sum += w[0] * s01[0];
+    sum += w[1] * s01[1];
+    sum += w[2] * s23[0];
+    sum += w[3] * s23[1];
+    sum += w[4] * s4[0];
     return sum * half;
 }
 
