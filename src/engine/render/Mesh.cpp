@@ -20,14 +20,16 @@ void Mesh::RealiseNow() const {
     make(const_cast<Mesh&>(*this));
 }
 
-Mesh::Mesh(const Mesh& other)
-    : name_((other.Realise(), other.name_)),
-      vertices_(other.vertices_),
-      normals_(other.normals_),
-      uv_(other.uv_),
-      colors_(other.colors_),
-      subMeshes_(other.subMeshes_),
-      bounds_(other.bounds_) {}
+Mesh::Mesh(const Mesh& other) {
+    other.Realise();  // a copy is of the made mesh, counting its own changes from 1
+    name_ = other.name_;
+    vertices_ = other.vertices_;
+    normals_ = other.normals_;
+    uv_ = other.uv_;
+    colors_ = other.colors_;
+    subMeshes_ = other.subMeshes_;
+    bounds_ = other.bounds_;
+}
 
 Mesh& Mesh::operator=(const Mesh& other) {
     if (this == &other) return *this;

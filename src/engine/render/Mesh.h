@@ -20,7 +20,8 @@ namespace engine {
 ///
 /// A mesh can also be made on first use (Deferred): until something reads or changes it, it
 /// holds only what makes it. A headless run never draws, so most of a level's geometry is
-/// never made there; a drawing run makes each mesh when it is first uploaded.
+/// never made there; a drawing run makes each mesh in the frame that first draws it. Meshes
+/// are read on the main thread, which is the one that makes them.
 class Mesh {
   public:
     Mesh() = default;
