@@ -80,10 +80,12 @@ int PlankFader::trackedPlanks() const {
 }
 
 void PlankFader::LateUpdate() {
-    std::erase_if(planks_, [](const Watched& w) { return !w.plank; });
     if (planks_.empty()) return;
     engine::Camera* camera = engine::Camera::main();
-    if (!camera) return;
+    if (!camera) {
+        std::erase_if(planks_, [](const Watched& w) { return !w.plank; });
+        return;
+    }
     const glm::vec3 eye = camera->node()->position();
     // His feet and his head: in the way of either is in the way.
     const glm::vec3 feet = node()->position() + node()->up() * 0.15f;
@@ -95,38 +97,48 @@ void PlankFader::LateUpdate() {
     const glm::vec3 middle = (feet + head) * 0.5f;
     const float spread = glm::length(head - feet) * 0.5f + 0.05f;
     const Segment toMiddle(eye, middle), toFeet(eye, feet), toHead(eye, head);
+    const std::uint32_t clearanceBits = engine::math::FloatBits(clearance);
 
-    for (Watched& w : planks_) {
-        engine::MeshRenderer* renderer = w.renderer.get();
+    // Planks gone with their level are dropped on the way, the rest kept in order.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < planks_.size(); ++i) {
+        if (!planks_[i].plank) continue;
+        if (kept != i) planks_[kept] = planks_[i];
+        Watched& w = planks_[kept++];
         engine::MeshFilter* filter = w.filter.get();
-        if (!renderer || !filter || !filter->sharedMesh()) continue;
+        const engine::Mesh* mesh = filter ? filter->sharedMesh().get() : nullptr;
+        if (!mesh) continue;
         const engine::Node& meshNode = *filter->node();
-        const engine::Bounds& box = filter->sharedMesh()->bounds();
+        const engine::Bounds& box = mesh->bounds();
         // Most planks are nowhere near the sight line; only those that may be are tested
         // exactly, in the mesh's own space. The padded box and the ball round it are worked
         // out again only when the plank, its mesh's box or the clearance changed.
         bool inTheWay = false;
         const std::uint32_t revision = meshNode.worldMatrixRevision();
         if (w.ballRadius < 0.0f || revision != w.ballRevision || !SameBits(box, w.box) ||
-            engine::math::FloatBits(clearance) != w.boxClearance) {
+            clearanceBits != w.boxClearance) [[unlikely]] {
             w.lo = box.min() - glm::vec3(clearance);
             w.hi = box.max() + glm::vec3(clearance);
             BallRoundBox(meshNode.localToWorld(), w.lo, w.hi, w.ballCentre, w.ballRadius);
             w.ballRevision = revision;
             w.box = box;
-            w.boxClearance = engine::math::FloatBits(clearance);
+            w.boxClearance = clearanceBits;
         }
         if (SegmentNearPoint(toMiddle, w.ballCentre, w.ballRadius + spread) &&
             (SegmentNearPoint(toFeet, w.ballCentre, w.ballRadius) ||
              SegmentNearPoint(toHead, w.ballCentre, w.ballRadius))) {
-            const glm::vec3 e = meshNode.InverseTransformPoint(eye);
-            inTheWay = SegmentHitsBox(e, meshNode.InverseTransformPoint(feet), w.lo, w.hi) ||
-                       SegmentHitsBox(e, meshNode.InverseTransformPoint(head), w.lo, w.hi);
+            const glm::mat4 toLocal = meshNode.worldToLocal();
+            const glm::vec3 e(toLocal * glm::vec4(eye, 1.0f));
+            inTheWay = SegmentHitsBox(e, glm::vec3(toLocal * glm::vec4(feet, 1.0f)), w.lo, w.hi) ||
+                       SegmentHitsBox(e, glm::vec3(toLocal * glm::vec4(head, 1.0f)), w.lo, w.hi);
         }
         const float goal = inTheWay ? fadedAlpha : 1.0f;
         const float alpha = goal < w.alpha ? std::max(goal, w.alpha - step * (1.0f - fadedAlpha))
                                            : std::min(goal, w.alpha + step * (1.0f - fadedAlpha));
         if (alpha == w.alpha) continue;
+        // A plank whose renderer is gone keeps its alpha, as it has nothing to show it on.
+        engine::MeshRenderer* renderer = w.renderer.get();
+        if (!renderer) continue;
         w.alpha = alpha;
         engine::Material& m = renderer->material();
         glm::vec4 tint = m.GetColor("_BaseColor", glm::vec4(1.0f));
@@ -134,4 +146,5 @@ void PlankFader::LateUpdate() {
         m.SetColor("_BaseColor", tint);
         m.SetBlend(alpha < 1.0f ? engine::BlendMode::Alpha : engine::BlendMode::Opaque);
     }
+    planks_.resize(kept);
 }
