@@ -95,8 +95,9 @@ void PlankFader::LateUpdate() {
     }
     const glm::vec3 eye = camera->node()->position();
     // His feet and his head: in the way of either is in the way.
-    const glm::vec3 feet = node()->position() + node()->up() * 0.15f;
-    const glm::vec3 head = node()->position() + node()->up() * 0.85f;
+    const glm::vec3 at = node()->position(), up = node()->up();
+    const glm::vec3 feet = at + up * 0.15f;
+    const glm::vec3 head = at + up * 0.85f;
     const float step = fadeSeconds > 0.0f ? engine::Time::deltaTime() / fadeSeconds : 1.0f;
     // Both sight lines start at the eye and end within half their ends' spread of the line to
     // his middle, so a ball that far clear of that one line is clear of both (with room over
