@@ -133,11 +133,12 @@ void PlankFader::LateUpdate() {
     const double now = travelled_ + RoundingRoom(sightScale);
 
     // Planks gone with their level are dropped on the way, the rest kept in order.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < planks_.size(); ++i) {
-        if (!planks_[i].plank) continue;
-        if (kept != i) planks_[kept] = planks_[i];
-        Watched& w = planks_[kept++];
+    // Nothing below adds or drops a plank, so the list stays where it is while it is walked.
+    Watched* kept = planks_.data();
+    for (Watched *it = planks_.data(), *end = it + planks_.size(); it != end; ++it) {
+        if (!it->plank) continue;
+        if (kept != it) *kept = *it;
+        Watched& w = *kept++;
         engine::MeshFilter* filter = w.filter.get();
         const engine::Mesh* mesh = filter ? filter->sharedMesh().get() : nullptr;
         if (!mesh) continue;
@@ -194,5 +195,5 @@ void PlankFader::LateUpdate() {
         m.SetColor("_BaseColor", tint);
         m.SetBlend(alpha < 1.0f ? engine::BlendMode::Alpha : engine::BlendMode::Opaque);
     }
-    planks_.resize(kept);
+    planks_.resize(static_cast<std::size_t>(kept - planks_.data()));
 }
