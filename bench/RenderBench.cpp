@@ -164,6 +164,8 @@ void BM_RenderLevel1Moments(benchmark::State& state) {
             // Lit per pixel (curved or two-sided models), and whether the sky had to be drawn.
             state.counters[at + "_per_pixel_draws"] = backend.stats().perPixelMeshDrawCalls;
             state.counters[at + "_sky_draws"] = backend.stats().skyDraws;
+            // A plain sea under the whole view drawn as the clear colour.
+            state.counters[at + "_backdrop_clears"] = backend.stats().backdropClears;
         }
         state.counters["empty_ms"] = emptyCost.wallMs;
         state.counters["empty_cpu_ms"] = emptyCost.cpuMs;

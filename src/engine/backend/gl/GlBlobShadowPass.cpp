@@ -77,6 +77,18 @@ void GlBlobShadowPass::Gather(const std::vector<GlMeshPass::Item>& items) {
     }
 }
 
+bool GlBlobShadowPass::InFrontOf(glm::vec4 plane) const {
+    const glm::vec3 n(plane);
+    for (const Blob& b : blobs_) {
+        // The disc's square lies flat, its half side the radius.
+        const float r = b.centerRadius.w;
+        const float nearest =
+            glm::dot(n, glm::vec3(b.centerRadius)) + plane.w - r * (std::abs(n.x) + std::abs(n.z));
+        if (nearest < 0.0f) return false;
+    }
+    return true;
+}
+
 void GlBlobShadowPass::Draw(const GlView& view) {
     if (blobs_.empty() || !program_.valid()) return;
     program_.Use();

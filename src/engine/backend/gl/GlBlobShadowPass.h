@@ -21,6 +21,8 @@ class GlBlobShadowPass {
     /// Places this frame's shadows from the gathered renderers.
     void Gather(const std::vector<GlMeshPass::Item>& items);
     void Draw(const GlView& view);
+    /// True when no shadow reaches behind the plane (xyz unit normal, w offset).
+    bool InFrontOf(glm::vec4 plane) const;
     std::size_t count() const { return blobs_.size(); }
 
   private:

@@ -116,11 +116,11 @@ const GlMeshPass::Surface& GlMeshPass::Decode(const Material& m) {
     return s;
 }
 
-void GlMeshPass::Collect(const GlView& view, bool blended) {
+void GlMeshPass::Collect(const GlView& view, bool blended, const Item* leftOut) {
     entries_.clear();
     instances_.clear();
     for (const Item& item : items_) {
-        if (!view.DrawsLayer(item.layer) || !view.Sees(item.world)) continue;
+        if (&item == leftOut || !view.DrawsLayer(item.layer) || !view.Sees(item.world)) continue;
         const auto& mats = item.renderer->sharedMaterials();
         const int subs = std::min<int>(static_cast<int>(item.mesh->subMeshes.size()),
                                        static_cast<int>(mats.size()));
@@ -309,7 +309,7 @@ bool Crossing(glm::vec3 a, glm::vec3 b, glm::vec3 p, glm::vec3 n, float& t) {
 // The rays through a view's corners bound every ray of it, and the points where they meet a
 // plane bound every point the view sees of it (a convex cone cut by a plane). So when the four
 // corner rays meet a convex quad between the near and far planes, the quad covers every pixel.
-bool GlMeshPass::FillsView(const GlView& view) {
+const GlMeshPass::Item* GlMeshPass::FillingQuad(const GlView& view) {
     const glm::mat4 toWorld = glm::inverse(view.viewProjection);
     glm::vec3 nearCorner[4], farCorner[4];
     for (int c = 0; c < 4; ++c) {
@@ -375,19 +375,100 @@ bool GlMeshPass::FillsView(const GlView& view) {
             const float v = (glm::dot(hit, e3) * glm::dot(e1, e1) - glm::dot(hit, e1) * d) / det;
             covers = u >= 0.0f && u <= 1.0f && v >= 0.0f && v <= 1.0f;
         }
-        if (covers) return true;
+        if (covers) return &item;
     }
-    return false;
+    return nullptr;
 }
 
-void GlMeshPass::DrawOpaque(const GlView& view, const GlLighting& light, GlTextureCache& textures) {
-    Collect(view, false);
+namespace {
+
+// The toon vertex shader's colour for a surface without a map, worked out the same way, in
+// the same order of float operations (GLSL's mix(x, y, a) is x * (1 - a) + y * a).
+glm::vec3 Mix(glm::vec3 x, glm::vec3 y, float a) {
+    return x * (1.0f - a) + y * a;
+}
+
+glm::vec4 PlainToonColor(glm::vec3 n, glm::vec4 baseColor, glm::vec4 surface, glm::vec4 flags,
+                         const GlLighting& light) {
+    constexpr float kPlainShadow = 0.45f, kShadowFloor = 0.35f, kHighEdge = 0.55f, kMidBand = 0.9f;
+    const glm::vec3 albedo(baseColor);
+    const bool unlit = flags.y > 0.5f;
+    glm::vec3 shadowColor = albedo, litColor = albedo;
+    if (!unlit) {
+        const float up = glm::normalize(n).y * 0.5f + 0.5f;
+        const glm::vec3 ambient = Mix(light.ambientGround, light.ambientSky, up);
+        shadowColor =
+            albedo * Mix(glm::vec3(kShadowFloor), glm::vec3(1.0f), kPlainShadow) * ambient;
+        litColor = albedo * light.color;
+    }
+    const float width = 2.0f * std::max(surface.w, 0.002f);
+    const float start = unlit ? -4.0f : surface.z - 0.5f * width;
+    const glm::vec3 ramp(start, 1.0f / width, start + kHighEdge);
+    const float ndl = glm::dot(glm::normalize(n), light.toLight);
+    const float lit = std::clamp((ndl - ramp.x) * ramp.y, 0.0f, 1.0f);
+    const float high = std::clamp((ndl - ramp.z) * ramp.y, 0.0f, 1.0f);
+    return glm::vec4(Mix(Mix(shadowColor, litColor * kMidBand, lit), litColor, high), 1.0f);
+}
+
+// Nearer to a backdrop than this, a surface could tie with it in the depth buffer.
+constexpr float kBackdropMargin = 0.01f;
+
+}  // namespace
+
+std::optional<GlMeshPass::Backdrop> GlMeshPass::PlainBackdrop(const GlView& view,
+                                                              const GlLighting& light) {
+    const Item* quad = FillingQuad(view);
+    if (!quad) return std::nullopt;
+    const Mesh& m = *quad->source;
+    const Material* mat = quad->renderer->sharedMaterials()[0].get();
+    const Surface& surf = Decode(*mat);
+    // One colour: no map, no vertex colours but white, one normal, and drawn by the per-face
+    // program (two-sided surfaces are lit per pixel, each pixel interpolated on its own).
+    if (surf.map || surf.doubleSided || quad->mesh->subMeshes.empty() ||
+        quad->mesh->subMeshes[0].shading != GlMesh::Shading::PerFace)
+        return std::nullopt;
+    for (const glm::vec4& c : m.colors())
+        if (c.x < 1.0f || c.y < 1.0f || c.z < 1.0f) return std::nullopt;
+    // A vertex past the end of a short normal array is uploaded facing up.
+    const auto& normals = m.normals();
+    const glm::vec3 normal = normals.empty() ? glm::vec3(0, 1, 0) : normals[0];
+    if (!normals.empty() && normals.size() != m.vertices().size()) return std::nullopt;
+    for (const glm::vec3& n : normals)
+        if (n != normal) return std::nullopt;
+
+    const glm::vec3 p0 = glm::vec3(quad->model * glm::vec4(m.vertices()[0], 1.0f));
+    const glm::vec3 p1 = glm::vec3(quad->model * glm::vec4(m.vertices()[1], 1.0f));
+    const glm::vec3 p3 = glm::vec3(quad->model * glm::vec4(m.vertices()[3], 1.0f));
+    glm::vec3 facing = glm::cross(p1 - p0, p3 - p0);
+    if (glm::dot(facing, facing) <= 0.0f) return std::nullopt;
+    facing = glm::normalize(facing);
+    if (glm::dot(view.position - p0, facing) < 0.0f) facing = -facing;
+    const glm::vec4 plane(facing, -glm::dot(facing, p0));
+    if (glm::dot(glm::vec3(plane), view.position) + plane.w <= kBackdropMargin) return std::nullopt;
+
+    // Every other mesh the view draws, opaque or blended, wholly in front of the plane.
+    for (const Item& item : items_) {
+        if (&item == quad || !view.DrawsLayer(item.layer) || !view.Sees(item.world)) continue;
+        const glm::vec3 n(plane);
+        const float nearest =
+            glm::dot(n, item.world.center) + plane.w - glm::dot(glm::abs(n), item.world.extents);
+        if (nearest <= kBackdropMargin) return std::nullopt;
+    }
+    return Backdrop{
+        quad,
+        PlainToonColor(quad->normal * normal, surf.baseColor, surf.surface, surf.flags, light),
+        plane};
+}
+
+void GlMeshPass::DrawOpaque(const GlView& view, const GlLighting& light, GlTextureCache& textures,
+                            const Item* leftOut) {
+    Collect(view, false, leftOut);
     Submit(view, light, textures, false);
 }
 
 void GlMeshPass::DrawBlended(const GlView& view, const GlLighting& light,
                              GlTextureCache& textures) {
-    Collect(view, true);
+    Collect(view, true, nullptr);
     Submit(view, light, textures, true);
 }
 

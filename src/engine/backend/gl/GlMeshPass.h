@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -45,10 +46,30 @@ class GlMeshPass {
     void Gather(const Scene& scene, GlMeshCache& meshes);
     const std::vector<Item>& items() const { return items_; }
 
-    void DrawOpaque(const GlView& view, const GlLighting& light, GlTextureCache& textures);
+    /// Draws the opaque sub-meshes the view sees; leftOut (a backdrop drawn as a clear) is
+    /// skipped.
+    void DrawOpaque(const GlView& view, const GlLighting& light, GlTextureCache& textures,
+                    const Item* leftOut = nullptr);
     /// True when one opaque flat quad (a ground or sea plane) fills the whole view: nothing
     /// behind the scene can show, so the sky need not be drawn.
-    bool FillsView(const GlView& view);
+    bool FillsView(const GlView& view) { return FillingQuad(view) != nullptr; }
+    /// The quad that fills the view, or nullptr.
+    const Item* FillingQuad(const GlView& view);
+
+    /// A quad filling the view in one flat colour with everything else the view draws in
+    /// front of it: it can hide nothing, so its pixels are exactly those nothing else covers,
+    /// and clearing to its colour draws the same picture without shading every pixel of the
+    /// screen once more (on a software rasteriser, about a tenth of a frame of a level).
+    struct Backdrop {
+        const Item* item = nullptr;
+        glm::vec4 color{0.0f};
+        /// Its plane: xyz the unit normal on the camera's side, w the offset (dot(n, p) + w is
+        /// the signed distance of p).
+        glm::vec4 plane{0.0f};
+    };
+    /// The view's backdrop, when its quad is plain and no mesh the view draws reaches behind
+    /// it. The caller still has to check the other passes against its plane.
+    std::optional<Backdrop> PlainBackdrop(const GlView& view, const GlLighting& light);
     void DrawBlended(const GlView& view, const GlLighting& light, GlTextureCache& textures);
 
     /// Instanced draw calls issued since the last Gather, and how many of them lit per pixel.
@@ -86,7 +107,7 @@ class GlMeshPass {
     };
 
     const Surface& Decode(const Material& m);
-    void Collect(const GlView& view, bool blended);
+    void Collect(const GlView& view, bool blended, const Item* leftOut);
     void Submit(const GlView& view, const GlLighting& light, GlTextureCache& textures,
                 bool blended);
 

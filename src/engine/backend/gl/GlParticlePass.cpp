@@ -41,10 +41,8 @@ void GlParticlePass::Release() {
     buffer_ = vao_ = 0;
 }
 
-void GlParticlePass::Draw(const Scene& scene, const GlView& view, GlTextureCache& textures) {
-    drawn_ = 0;
-    if (!program_.valid()) return;
-    sprites_.clear();
+template <class F>
+void GlParticlePass::ForEachVisible(const Scene& scene, const GlView& view, F&& f) {
     for (const ParticleSystem* ps : ParticleSystem::allSystems()) {
         const Node* n = ps->node();
         if (!n || n->scene() != &scene || !ps->renderer.enabled || ps->particleCount() == 0)
@@ -60,10 +58,31 @@ void GlParticlePass::Draw(const Scene& scene, const GlView& view, GlTextureCache
             const glm::vec4 c = ps->CurrentColor(p);
             const float size = ps->CurrentSize(p);
             if (c.w <= 0.0f || size <= 0.0f) continue;
-            sprites_.push_back(Sprite{ps->renderer.texture.get(), ps->renderer.texture,
-                                      ps->renderer.blend, depth, Quad{glm::vec4(w, size), c}});
+            f(*ps, w, depth, c, size);
         }
     }
+}
+
+bool GlParticlePass::InFrontOf(const Scene& scene, const GlView& view, glm::vec4 plane) const {
+    bool inFront = true;
+    // A sprite's corners lie within its size of its centre.
+    ForEachVisible(scene, view,
+                   [&](const ParticleSystem&, glm::vec3 w, float, glm::vec4, float size) {
+                       inFront = inFront && glm::dot(glm::vec3(plane), w) + plane.w > size;
+                   });
+    return inFront;
+}
+
+void GlParticlePass::Draw(const Scene& scene, const GlView& view, GlTextureCache& textures) {
+    drawn_ = 0;
+    if (!program_.valid()) return;
+    sprites_.clear();
+    ForEachVisible(
+        scene, view,
+        [&](const ParticleSystem& ps, glm::vec3 w, float depth, glm::vec4 c, float size) {
+            sprites_.push_back(Sprite{ps.renderer.texture.get(), ps.renderer.texture,
+                                      ps.renderer.blend, depth, Quad{glm::vec4(w, size), c}});
+        });
     if (sprites_.empty()) return;
     // Additive sprites do not care about order; blended ones go far to near. Grouping by
     // blend and picture first keeps the draw count low.

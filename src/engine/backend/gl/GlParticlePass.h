@@ -23,10 +23,18 @@ class GlParticlePass {
     bool Init();
     void Release();
     void Draw(const Scene& scene, const GlView& view, GlTextureCache& textures);
+    /// True when every particle the view would draw lies wholly on the positive side of the
+    /// plane (xyz unit normal, w offset).
+    bool InFrontOf(const Scene& scene, const GlView& view, glm::vec4 plane) const;
     /// Particles drawn by the last Draw.
     std::size_t drawnCount() const { return drawn_; }
 
   private:
+    /// Calls f(system, world position, depth, colour, size) for each particle the view would
+    /// draw.
+    template <class F>
+    static void ForEachVisible(const Scene& scene, const GlView& view, F&& f);
+
     struct Quad {
         glm::vec4 centerSize;
         glm::vec4 color;

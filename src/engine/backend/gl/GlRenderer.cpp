@@ -1,6 +1,7 @@
 #include "engine/backend/gl/GlRenderer.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -120,7 +121,18 @@ void GlRenderer::Render(const Scene& scene, const UiDrawList& ui, int width, int
             if (view.viewport.z <= 0 || view.viewport.w <= 0) continue;
             glEnable(GL_SCISSOR_TEST);
             glScissor(view.viewport.x, view.viewport.y, view.viewport.z, view.viewport.w);
-            if (cam->clearFlags == CameraClear::SolidColor) {
+            // A plain backdrop (a calm sea under the whole view) that hides nothing is the
+            // colour the picture is cleared to rather than one more layer of shaded pixels.
+            std::optional<GlMeshPass::Backdrop> backdrop = meshPass_.PlainBackdrop(view, light);
+            if (backdrop && (!blobPass_.InFrontOf(backdrop->plane) ||
+                             !particlePass_.InFrontOf(scene, view, backdrop->plane)))
+                backdrop.reset();
+            if (backdrop) {
+                const glm::vec4& c = backdrop->color;
+                glClearColor(c.x, c.y, c.z, c.w);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                ++stats_.backdropClears;
+            } else if (cam->clearFlags == CameraClear::SolidColor) {
                 const glm::vec4& bg = cam->backgroundColor;
                 glClearColor(bg.x, bg.y, bg.z, 1.0f);
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -128,9 +140,9 @@ void GlRenderer::Render(const Scene& scene, const UiDrawList& ui, int width, int
                 glClear(GL_DEPTH_BUFFER_BIT);
             }
             glViewport(view.viewport.x, view.viewport.y, view.viewport.z, view.viewport.w);
-            meshPass_.DrawOpaque(view, light, textures_);
+            meshPass_.DrawOpaque(view, light, textures_, backdrop ? backdrop->item : nullptr);
             // The sky goes behind what is drawn, so only the pixels it shows get shaded.
-            if (cam->clearFlags == CameraClear::Sky && !meshPass_.FillsView(view)) {
+            if (cam->clearFlags == CameraClear::Sky && !backdrop && !meshPass_.FillsView(view)) {
                 DrawSky(view.viewport, true);
                 ++stats_.skyDraws;
             }

@@ -31,6 +31,7 @@ class GlRenderer {
         int meshDrawCalls = 0;
         int perPixelMeshDrawCalls = 0;  ///< of those, lit per pixel (curved or two-sided)
         int skyDraws = 0;  ///< cameras whose sky showed (a sea or ground filling the view hides it)
+        int backdropClears = 0;  ///< cameras whose plain backdrop was drawn as the clear colour
         int uiDrawCalls = 0;
         std::size_t particles = 0;
         std::size_t blobShadows = 0;

@@ -540,6 +540,57 @@ TEST_F(SdlBackendTest, SkyIsLeftOutOnlyWhereASeaFillsTheView) {
     }
 }
 
+// A plain sea under the whole view, with everything else above it, is the clear colour
+// instead of a layer of shaded pixels: the picture must be the one the sea drawn as a mesh
+// gives, which a box sunk under it forces (the sea hides the box, so the picture is the same).
+// Level and tilted (its light at another angle to the surface), and under a lit and an unlit
+// material.
+TEST_F(SdlBackendTest, PlainSeaIsTheClearColourOnlyWhereItHidesNothing) {
+    if (!Open()) GTEST_SKIP() << "no GL context with the offscreen driver: " << skipReason_;
+    AddCamera();
+    Node* sea = AddMesh("Sea", MeshPrimitives::Plane({800, 800}), {0, -0.9f, 150}, 0.0f, 1.0f);
+    Material& water = *sea->GetComponent<MeshRenderer>()->sharedMaterial();
+    water.SetTexture("_BaseMap", nullptr);
+    water.SetColor("_BaseColor", glm::vec4(0.28f, 0.80f, 0.86f, 1.0f));
+    // Soft ramps with the sea's light inside both, so that every term of the colour counts.
+    water.SetFloat("_RampOffset", 0.4f);
+    water.SetFloat("_RampSmoothness", 0.5f);
+    AddMesh("Island", MeshPrimitives::Box({6, 1, 6}, {Palette::kMeshU, 0}), {0, 0, 4}, 0.0f, 1.0f);
+    Node* sunk = AddMesh("Sunk", MeshPrimitives::Box({2, 1, 2}, {Palette::kMeshU, 0}), {-3, -3, 8},
+                         0.125f, 1.0f);
+    struct Case {
+        const char* what;
+        float tilt;
+        const char* shader;
+    };
+    const Case cases[] = {
+        {"level sea", 0.0f, "Toon"},
+        {"tilted sea", 4.0f, "Toon"},
+        {"unlit sea", 0.0f, "Unlit"},
+    };
+    for (const Case& c : cases) {
+        sea->SetRotation(math::EulerToQuat({0.0f, 0.0f, c.tilt}));
+        water.SetShader(c.shader);
+        std::vector<std::vector<std::uint8_t>> shots;
+        for (bool sunkShows : {false, true}) {
+            sunk->SetActive(sunkShows);
+            backend_.RequestScreenshot("");
+            Frame();
+            EXPECT_EQ(backend_.stats().backdropClears, sunkShows ? 0 : 1) << c.what;
+            EXPECT_EQ(backend_.stats().skyDraws, 0) << c.what;
+            shots.push_back(backend_.lastScreenshot());
+        }
+        ASSERT_EQ(shots[0].size(), shots[1].size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < shots[0].size(); i += 4)
+            differing += !std::equal(&shots[0][i], &shots[0][i] + 3, &shots[1][i]);
+        EXPECT_EQ(differing, 0u) << c.what;
+        // The sea shows around the island, in its own colour, not the clear of the last frame.
+        const Rgb water0 = Pixel({20, 300});
+        EXPECT_GT(int(water0.b), int(water0.r) + 60) << c.what;
+    }
+}
+
 TEST_F(SdlBackendTest, EventsReachInputAndScreen) {
     if (!Open()) GTEST_SKIP() << "no GL context with the offscreen driver: " << skipReason_;
     EXPECT_EQ(Screen::dpi(), Screen::kDefaultDpi);  // the offscreen display cannot tell
