@@ -379,7 +379,11 @@ glm::vec3 VertexPath::PointAtDistance(float d, EndOfPath end) const {
 glm::vec3 VertexPath::DirectionAtDistance(float d, EndOfPath end) const {
     if (segments_.empty()) return tangents_.empty() ? glm::vec3(0, 0, 1) : tangents_.front();
     const double at = Resolve(d, end);
-    const dvec3 t = CurveTangent(Locate(at));
+    return DirectionAt(at, Locate(at));
+}
+
+glm::vec3 VertexPath::DirectionAt(double at, Location where) const {
+    const dvec3 t = CurveTangent(where);
     if (t != dvec3(0.0)) return glm::vec3(t);
     // Fully degenerate spot: the nearest vertex knows a direction.
     const std::size_t i =
@@ -395,6 +399,15 @@ glm::vec3 VertexPath::NormalAtDistance(float d, EndOfPath end) const {
 glm::quat VertexPath::RotationAtDistance(float d, EndOfPath end) const {
     const glm::vec3 forward = DirectionAtDistance(d, end);
     return math::LookRotation(forward, NormalAtDistance(d, end));
+}
+
+VertexPath::Placement VertexPath::PlacementAtDistance(float d, EndOfPath end) const {
+    if (segments_.empty()) return {PointAtDistance(d, end), RotationAtDistance(d, end)};
+    // The very steps of the two queries, each worked out once.
+    const double at = Resolve(d, end);
+    const Location where = Locate(at);
+    const glm::vec3 forward = DirectionAt(at, where);
+    return {glm::vec3(CurvePoint(where)), math::LookRotation(forward, NormalAt(at, forward))};
 }
 
 }  // namespace engine
