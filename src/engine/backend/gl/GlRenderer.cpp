@@ -114,8 +114,16 @@ void GlRenderer::Render(const Scene& scene, const UiDrawList& ui, int width, int
             meshPass_.Gather(scene, meshes_);
             blobPass_.Gather(meshPass_.items());
         }
+        // Under an opaque overlay covering the screen (a loading picture) the scene would
+        // shade every pixel for nothing. It is still gathered (its uploads done before it
+        // shows) and drawn once whenever what it holds changes, so that the driver compiles
+        // its shaders behind the cover rather than on the first frame that shows it.
+        const std::size_t held = meshPass_.items().size() + blobPass_.count();
+        stats_.sceneHidden =
+            held == drawnHeld_ && GlUiPass::HidesScreen(ui, width, height, textures_);
+        drawnHeld_ = held;
         const GlLighting light = GlLighting::FromScene(scene);
-        for (const Camera* cam : cameras) {
+        for (const Camera* cam : stats_.sceneHidden ? std::vector<const Camera*>{} : cameras) {
             const GlView view = GlView::FromCamera(*cam, width, height);
             if (view.viewport.z <= 0 || view.viewport.w <= 0) continue;
             glEnable(GL_SCISSOR_TEST);
@@ -142,9 +150,9 @@ void GlRenderer::Render(const Scene& scene, const UiDrawList& ui, int width, int
         }
         stats_.meshDrawCalls = meshPass_.drawCalls();
         stats_.perPixelMeshDrawCalls = meshPass_.perPixelDrawCalls();
-        stats_.blobShadows = blobPass_.count();
+        stats_.blobShadows = stats_.sceneHidden ? 0 : blobPass_.count();
     }
-    target_.PresentTo(windowWidth, windowHeight);
+    if (!stats_.sceneHidden) target_.PresentTo(windowWidth, windowHeight);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     {
         FrameTimingScope t("ui pass");

@@ -259,6 +259,23 @@ GlUiPass::Fill GlUiPass::FillOf(const UiQuad& q, bool unscaled) {
                : Fill::Filtered;
 }
 
+bool GlUiPass::HidesScreen(const UiDrawList& list, int screenWidth, int screenHeight,
+                           GlTextureCache& textures) {
+    for (const UiQuad& q : list.quads) {
+        const glm::vec2* c = q.corners;
+        const bool upright = c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[3].x &&
+                             c[1].x == c[2].x && c[1].x > c[0].x && c[3].y > c[0].y;
+        if (!upright || q.color.w < 1.0f || q.clip.z > q.clip.x) continue;
+        if (c[0].x > 0.0f || c[0].y > 0.0f || c[2].x < float(screenWidth) ||
+            c[2].y < float(screenHeight))
+            continue;
+        // Filtering between opaque texels (or clamped at the edge) gives opaque samples.
+        if (q.texture) textures.Get(q.texture);
+        if (textures.Opaque(q.texture)) return true;
+    }
+    return false;
+}
+
 void GlUiPass::Draw(const UiDrawList& list, int screenWidth, int screenHeight, int viewportWidth,
                     int viewportHeight, GlTextureCache& textures) {
     drawCalls_ = 0;

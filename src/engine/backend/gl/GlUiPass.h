@@ -27,6 +27,11 @@ class GlUiPass {
     void Draw(const UiDrawList& list, int screenWidth, int screenHeight, int viewportWidth,
               int viewportHeight, GlTextureCache& textures);
     int drawCalls() const { return drawCalls_; }
+    /// Whether one quad of the list hides the whole screenWidth x screenHeight screen under
+    /// it: upright, not clipped, fully opaque in its colour and in every texel. Whatever is
+    /// drawn before it (the scene) then shows nowhere. Makes the quads' textures real.
+    static bool HidesScreen(const UiDrawList& list, int screenWidth, int screenHeight,
+                            GlTextureCache& textures);
 
   private:
     struct Vertex {
