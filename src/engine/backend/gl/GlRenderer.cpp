@@ -104,6 +104,7 @@ void GlRenderer::Render(const Scene& scene, const UiDrawList& ui, int width, int
 
     glDepthMask(GL_TRUE);
     glClearDepthf(1.0f);
+    bool warming = false;
     // With no camera (a loading screen) the UI still draws over the sky.
     if (cameras.empty()) {
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -116,18 +117,21 @@ void GlRenderer::Render(const Scene& scene, const UiDrawList& ui, int width, int
         }
         // Under an opaque overlay covering the screen (a loading picture) the scene would
         // shade every pixel for nothing. It is still gathered (its uploads done before it
-        // shows) and drawn once whenever what it holds changes, so that the driver compiles
-        // its shaders behind the cover rather than on the first frame that shows it.
+        // shows) and drawn once whenever what it holds changes, into one pixel, so that the
+        // driver compiles its shaders behind the cover rather than on the first frame that
+        // shows it.
         const std::size_t held = meshPass_.items().size() + blobPass_.count();
-        stats_.sceneHidden =
-            held == drawnHeld_ && GlUiPass::HidesScreen(ui, width, height, textures_);
+        const bool covered = GlUiPass::HidesScreen(ui, width, height, textures_);
+        stats_.sceneHidden = covered && held == drawnHeld_;
+        warming = covered && !stats_.sceneHidden;
         drawnHeld_ = held;
         const GlLighting light = GlLighting::FromScene(scene);
         for (const Camera* cam : stats_.sceneHidden ? std::vector<const Camera*>{} : cameras) {
             const GlView view = GlView::FromCamera(*cam, width, height);
             if (view.viewport.z <= 0 || view.viewport.w <= 0) continue;
             glEnable(GL_SCISSOR_TEST);
-            glScissor(view.viewport.x, view.viewport.y, view.viewport.z, view.viewport.w);
+            glScissor(view.viewport.x, view.viewport.y, warming ? 1 : view.viewport.z,
+                      warming ? 1 : view.viewport.w);
             if (cam->clearFlags == CameraClear::SolidColor) {
                 const glm::vec4& bg = cam->backgroundColor;
                 glClearColor(bg.x, bg.y, bg.z, 1.0f);
@@ -152,7 +156,12 @@ void GlRenderer::Render(const Scene& scene, const UiDrawList& ui, int width, int
         stats_.perPixelMeshDrawCalls = meshPass_.perPixelDrawCalls();
         stats_.blobShadows = stats_.sceneHidden ? 0 : blobPass_.count();
     }
+    if (warming) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 1, 1);
+    }
     if (!stats_.sceneHidden) target_.PresentTo(windowWidth, windowHeight);
+    glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     {
         FrameTimingScope t("ui pass");
