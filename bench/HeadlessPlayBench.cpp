@@ -2,7 +2,10 @@
 // the headless game playing level 1 by its recorded solution for 30 s, in process.
 // "with_build" counts building the game's scene (templates, menus) as part of the run; "play"
 // only the frames, among them the one that reads level 1's asset (read when first played) and
-// the one that builds it.
+// the one that builds it. A level built again in one process reuses what its last build made
+// (samplings, coaster paths and rails, shared meshes), so every iteration after the first is a
+// repeat; "first_play" empties all of that before each iteration, so that every one builds as
+// the first play of a fresh process does.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +15,9 @@
 #include "content/SoundBank.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Debug.h"
+#include "engine/core/KeptBuilds.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/EventSystem.h"
 #include "level/LevelOrders.h"
 
@@ -19,34 +25,84 @@ namespace {
 
 std::optional<engine::InputScript> script;
 
-void BM_HeadlessLevel1Script(benchmark::State& state) {
-    using clock = std::chrono::steady_clock;
-    double wholeSeconds = 0, playSeconds = 0, gameSeconds = 0;
-    LevelFile::readAheadEnabled = false;  // as the headless run plays
-    for (auto _ : state) {
-        const auto t0 = clock::now();
-        bench::Game game("headless");
-        engine::HeadlessBackend backend({.fixedStep = bench::kDt});
-        backend.SetScript(*script);
-        engine::Scene& scene = game.scene();
-        backend.SetTapResolver([&scene](const std::string& name) {
-            return engine::EventSystem::FindTapPoint(scene, name);
-        });
-        const auto t1 = clock::now();
-        while (engine::Time::timeAsDouble() + bench::kDt * 0.5 < bench::kScriptSeconds) {
-            game.Drain();
-            backend.PollInput();
-            scene.RunFrame(backend.FrameSeconds());
-        }
-        const auto t2 = clock::now();
-        wholeSeconds += std::chrono::duration<double>(t2 - t0).count();
-        playSeconds += std::chrono::duration<double>(t2 - t1).count();
-        gameSeconds += engine::Time::timeAsDouble();
+// A level's node stands under the "Level" root once a level file was read and built.
+bool LevelStands(const engine::Scene& scene) {
+    const engine::Node* level = scene.FindRoot("Level");
+    if (!level) return false;
+    for (const auto& c : level->children())
+        if (c->name().starts_with("Level")) return true;
+    return false;
+}
+
+// Wall seconds of one play: the whole of it and its frames alone, and the game time played;
+// whether level 1 stood at 10 s (without its assets the game shows only its loading screen).
+struct Play {
+    double whole = 0, frames = 0, game = 0;
+    bool played = true;
+    Play& operator+=(const Play& o) {
+        whole += o.whole;
+        frames += o.frames;
+        game += o.game;
+        played = played && o.played;
+        return *this;
     }
-    state.counters["x_realtime_with_build"] = gameSeconds / wholeSeconds;
-    state.counters["x_realtime_play"] = gameSeconds / playSeconds;
+};
+
+constexpr const char* kNotPlayed = "level 1 did not load (are the assets beside the build?)";
+
+Play PlayLevel1() {
+    using clock = std::chrono::steady_clock;
+    const auto t0 = clock::now();
+    bench::Game game("headless");
+    engine::HeadlessBackend backend({.fixedStep = bench::kDt});
+    backend.SetScript(*script);
+    engine::Scene& scene = game.scene();
+    backend.SetTapResolver([&scene](const std::string& name) {
+        return engine::EventSystem::FindTapPoint(scene, name);
+    });
+    const auto t1 = clock::now();
+    bool stood = false;
+    while (engine::Time::timeAsDouble() + bench::kDt * 0.5 < bench::kScriptSeconds) {
+        game.Drain();
+        backend.PollInput();
+        scene.RunFrame(backend.FrameSeconds());
+        if (!stood && engine::Time::timeAsDouble() >= 10.0) stood = LevelStands(scene);
+    }
+    const auto t2 = clock::now();
+    return {std::chrono::duration<double>(t2 - t0).count(),
+            std::chrono::duration<double>(t2 - t1).count(), engine::Time::timeAsDouble(), stood};
+}
+
+void BM_HeadlessLevel1Script(benchmark::State& state) {
+    LevelFile::readAheadEnabled = false;  // as the headless run plays
+    Play total;
+    for (auto _ : state)
+        total += PlayLevel1();
+    if (!total.played) state.SkipWithError(kNotPlayed);
+    state.counters["x_realtime_with_build"] = total.game / total.whole;
+    state.counters["x_realtime_play"] = total.game / total.frames;
 }
 BENCHMARK(BM_HeadlessLevel1Script)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// Every play builds as a first one: nothing is left from the builds before.
+void BM_HeadlessLevel1FirstPlay(benchmark::State& state) {
+    LevelFile::readAheadEnabled = false;
+    Play total;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::KeptBuilds::ForgetAll();
+        state.ResumeTiming();
+        total += PlayLevel1();
+    }
+    if (!total.played) state.SkipWithError(kNotPlayed);
+    state.counters["x_realtime_first_play_with_build"] = total.game / total.whole;
+    state.counters["x_realtime_first_play"] = total.game / total.frames;
+}
+BENCHMARK(BM_HeadlessLevel1FirstPlay)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(5)

@@ -7,6 +7,8 @@
 namespace {
 
 // Tiles stand on a grid of 1; one cell per grid square keeps a handful of tiles per cell.
+// The cells are centred on the grid's points: neighbours are looked for at grid points, and
+// the small box round a grid point then lies in one cell instead of straddling eight.
 constexpr float kCellSize = 1.0f;
 // Cell coordinates saturate here, far beyond any board, so that no conversion overflows.
 constexpr double kCellLimit = 1e15;
@@ -24,7 +26,7 @@ std::size_t TilePositionIndex::CellHash::operator()(const Cell& c) const {
 std::int64_t TilePositionIndex::CellCoord(float v) {
     // NaN lands on the upper limit and infinities on either limit, where the exact distance
     // test still decides.
-    const double f = std::floor(static_cast<double>(v) / kCellSize);
+    const double f = std::floor(static_cast<double>(v) / kCellSize + 0.5);
     if (!(f < kCellLimit)) return static_cast<std::int64_t>(kCellLimit);
     if (f < -kCellLimit) return static_cast<std::int64_t>(-kCellLimit);
     return static_cast<std::int64_t>(f);

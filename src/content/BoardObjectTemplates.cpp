@@ -7,6 +7,7 @@
 #include "content/MeshBuilder.h"
 #include "content/MeshNodes.h"
 #include "content/Palette.h"
+#include "engine/core/KeptBuilds.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Euler.h"
 #include "engine/physics/BoxCollider.h"
@@ -222,15 +223,17 @@ void BuildPackage(Node& root) {
     const float cy = kSize.y * 0.5f + 0.01f;
 
     // Every package has the same meshes (its colour is in its materials): built once.
-    static const engine::MeshRef boxMesh = [&] {
+    static engine::KeptBuild<engine::MeshRef> boxMeshKept;
+    const engine::MeshRef& boxMesh = boxMeshKept.Get([&] {
         MeshBuilder box;
         box.AddBevelledBox({0, cy, 0}, kSize, 0.025f);
         return box.Build("PackageBase");
-    }();
+    });
     auto boxMaterial = PaletteMaterial({Palette::kYellowUvOffset, 0.75f}, "PackageBase");
     AddMesh(*ChildAt(*meshes, "PackageBase"), boxMesh, {boxMaterial});
 
-    static const engine::MeshRef tapeMesh = [&] {
+    static engine::KeptBuild<engine::MeshRef> tapeMeshKept;
+    const engine::MeshRef& tapeMesh = tapeMeshKept.Get([&] {
         MeshBuilder tape;
         SetNeutralUv(tape);
         tape.AddBox({0, kSize.y + 0.012f, 0}, {0.08f, 0.006f, kSize.z + 0.004f});
@@ -245,16 +248,17 @@ void BuildPackage(Node& root) {
             AddColorSymbols(tape, {0, cy, z + side * 0.001f}, {0, 0, side}, {0, 1, 0}, 0.15f);
         }
         return tape.Build("PackageTape");
-    }();
+    });
     AddMesh(*ChildAt(*meshes, "PackageTape"), tapeMesh,
             {PaletteMaterial(Palette::kTape, "PackageTape")});
 
-    static const engine::MeshRef labelMesh = [&] {
+    static engine::KeptBuild<engine::MeshRef> labelMeshKept;
+    const engine::MeshRef& labelMesh = labelMeshKept.Get([&] {
         MeshBuilder label;
         SetNeutralUv(label);
         label.AddBox({kSize.x * 0.5f + 0.003f, cy, 0.03f}, {0.006f, 0.1f, 0.13f});
         return label.Build("ShippingLabel");
-    }();
+    });
     AddMesh(*ChildAt(*meshes, "ShippingLabel0"), labelMesh,
             {PaletteMaterial(Palette::kLabel, "ShippingLabel")});
     Node* label1 = ChildAt(*meshes, "ShippingLabel1");

@@ -11,6 +11,7 @@
 #include "content/MeshNodes.h"
 #include "content/Palette.h"
 #include "engine/core/Debug.h"
+#include "engine/core/KeptBuilds.h"
 #include "engine/core/Scene.h"
 #include "engine/path/PathCreator.h"
 #include "engine/render/Material.h"
@@ -135,16 +136,19 @@ constexpr std::array<std::string_view, kCoasterPieceCount> kNames = {
 // A path tile: a slightly bevelled sandy slab whose top face is at the node's y. Every end
 // tile of every piece shares one mesh and one pair of materials.
 void BuildEndTile(engine::Node& tile) {
-    static const engine::MeshRef mesh = [] {
+    static engine::KeptBuild<engine::MeshRef> meshKept;
+    const engine::MeshRef& mesh = meshKept.Get([] {
         MeshBuilder b;
         constexpr float kSide = 0.96f;  // a hairline gap between neighbouring tiles
         constexpr float kThickness = 0.3f;
         b.AddBevelledBox({0, -kThickness * 0.5f, 0}, {kSide, kThickness, kSide}, 0.05f, 1);
         return b.Build("CoasterEndTile");
-    }();
-    static const std::vector<engine::MaterialRef> materials = {
-        PaletteMaterial(Palette::kSandSide, "TileSide"),
-        PaletteMaterial(Palette::kSandTop, "TileTop")};
+    });
+    static engine::KeptBuild<std::vector<engine::MaterialRef>> materialsKept;
+    const std::vector<engine::MaterialRef>& materials = materialsKept.Get([] {
+        return std::vector<engine::MaterialRef>{PaletteMaterial(Palette::kSandSide, "TileSide"),
+                                                PaletteMaterial(Palette::kSandTop, "TileTop")};
+    });
     tile.SetTag("WalkableCube");
     AddMesh(tile, mesh, materials);
 }
@@ -241,6 +245,14 @@ struct PieceShape {
 
 PieceShape& ShapeOf(int pathType) {
     static std::array<std::unique_ptr<PieceShape>, kCoasterPieceCount> shapes;
+    static const bool forgettable = [] {
+        engine::KeptBuilds::OnForget([] {
+            for (auto& s : shapes)
+                s.reset();
+        });
+        return true;
+    }();
+    (void)forgettable;
     auto& shape = shapes[static_cast<std::size_t>(pathType)];
     if (!shape) {
         shape = std::make_unique<PieceShape>();
@@ -274,8 +286,10 @@ bool BuildCoasterPiece(engine::Node& root, int pathType) {
     // The supports stand in the piece's own space, so they move with it. They are made from
     // a fresh rails component's measures, the same for every piece.
     if (!shape.supports) shape.supports = BuildSupports(creator->localPath(), *rails);
-    static const std::vector<engine::MaterialRef> supportMaterials = {
-        PaletteMaterial(Palette::kGrey, "Support")};
+    static engine::KeptBuild<std::vector<engine::MaterialRef>> supportMaterialsKept;
+    const std::vector<engine::MaterialRef>& supportMaterials = supportMaterialsKept.Get([] {
+        return std::vector<engine::MaterialRef>{PaletteMaterial(Palette::kGrey, "Support")};
+    });
     engine::Node* supports = scene.CreateNode("Supports", &root);
     AddMesh(*supports, shape.supports, supportMaterials);
 
@@ -300,7 +314,8 @@ void BuildBridgePlank(engine::Node& root) {
     constexpr float kGap = 0.025f;
     // A ride lays a plank every 1.7 units: the meshes are built once and shared by every
     // plank, and each plank's renderer makes its own material instance when it is coloured.
-    static const engine::MeshRef boardsMesh = [] {
+    static engine::KeptBuild<engine::MeshRef> boardsMeshKept;
+    const engine::MeshRef& boardsMesh = boardsMeshKept.Get([] {
         MeshBuilder boards;
         for (int i = -1; i <= 1; ++i) {
             boards.AddBevelledBox(
@@ -311,22 +326,26 @@ void BuildBridgePlank(engine::Node& root) {
         for (float z : {-0.45f, 0.45f})
             AddColorSymbols(boards, {0, kTop, z}, {0, 1, 0}, {0, 0, 1}, 0.24f);
         return boards.Build("BridgePlank");
-    }();
-    static const engine::MeshRef beamsMesh = [] {
+    });
+    static engine::KeptBuild<engine::MeshRef> beamsMeshKept;
+    const engine::MeshRef& beamsMesh = beamsMeshKept.Get([] {
         MeshBuilder wood;
         const float beamY = kTop - kThickness - 0.04f;
         for (float x : {-0.33f, 0.33f})
             wood.AddBevelledBox({x, beamY, 0}, {0.12f, 0.08f, kAlong + 0.05f}, 0.015f);
         return wood.Build("BridgePlankBeams");
-    }();
+    });
     // Column 0 until the ride writes the plank's own "_uvOffset"; the canonical row shows the
     // five colours in order.
-    static const engine::MaterialRef boardMaterial = [] {
+    static engine::KeptBuild<engine::MaterialRef> boardMaterialKept;
+    const engine::MaterialRef& boardMaterial = boardMaterialKept.Get([] {
         auto m = PaletteMaterial({0.0f, Palette::kCanonicalTexAtten}, "Plank");
         m->SetColor("_BaseColor", glm::vec4(glm::vec3(Palette::kInteractiveShadowTint), 1));
         return m;
-    }();
-    static const engine::MaterialRef beamMaterial = PaletteMaterial(Palette::kWoodDark, "Beam");
+    });
+    static engine::KeptBuild<engine::MaterialRef> beamMaterialKept;
+    const engine::MaterialRef& beamMaterial =
+        beamMaterialKept.Get([] { return PaletteMaterial(Palette::kWoodDark, "Beam"); });
 
     AddMesh(*scene.CreateNode("Plank", &root), boardsMesh, {boardMaterial});
     AddMesh(*scene.CreateNode("Beams", &root), beamsMesh, {beamMaterial});

@@ -9,6 +9,7 @@
 
 #include "content/MeshBuilder.h"
 #include "content/MeshNodes.h"
+#include "engine/core/KeptBuilds.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Euler.h"
 #include "engine/render/Animator.h"
@@ -34,11 +35,12 @@ Node* Child(Node& parent, const std::string& name) {
 
 // A cobbled street slab, top at the node's y, a touch paler than the board's sand.
 engine::MeshRef StreetTileMesh() {
-    static const engine::MeshRef mesh = [] {
+    static engine::KeptBuild<engine::MeshRef> meshKept;
+    const engine::MeshRef& mesh = meshKept.Get([] {
         MeshBuilder b;
         b.AddBevelledBox({0, -0.15f, 0}, {0.98f, 0.3f, 0.98f}, 0.04f, 1);
         return b.Build("StreetTile");
-    }();
+    });
     return mesh;
 }
 
@@ -61,7 +63,8 @@ enum HousePart { kWalls, kRoof, kStone, kDoor, kFrames, kGlass, kChimney, kPartC
 // A little house facing +x: pastel walls, a red gable roof running along z, a door and
 // windows on the street side, a chimney.
 engine::MeshRef HouseMesh() {
-    static const engine::MeshRef mesh = [] {
+    static engine::KeptBuild<engine::MeshRef> meshKept;
+    const engine::MeshRef& mesh = meshKept.Get([] {
         MeshBuilder b;
         b.SetSubMesh(kStone);
         b.AddBox({0, 0.05f, 0}, {1.95f, 0.1f, 2.05f});
@@ -97,12 +100,13 @@ engine::MeshRef HouseMesh() {
         for (float z : {-0.98f, 0.98f})
             b.AddBox({0.1f, 0.98f, z}, {0.4f, 0.32f, 0.02f});
         return b.Build("House");
-    }();
+    });
     return mesh;
 }
 
 engine::AnimatorControllerRef HouseAnimator() {
-    static const engine::AnimatorControllerRef controller = [] {
+    static engine::KeptBuild<engine::AnimatorControllerRef> controllerKept;
+    const engine::AnimatorControllerRef& controller = controllerKept.Get([] {
         auto c = std::make_shared<engine::AnimatorController>();
         c->AddState(
             {"Idle",
@@ -113,7 +117,7 @@ engine::AnimatorControllerRef HouseAnimator() {
                      true, 0.33f, "Pulse", ""});
         c->SetDefaultState("Idle");
         return c;
-    }();
+    });
     return controller;
 }
 
@@ -171,7 +175,8 @@ void BuildHouse(Node& house, int index) {
 // Street lamps between the houses, on the side opposite the nearest house.
 void BuildLamps(Node& root) {
     // Poles and lamps of every street are the same two meshes.
-    static const std::array<engine::MeshRef, 2> meshes = [] {
+    static engine::KeptBuild<std::array<engine::MeshRef, 2>> meshesKept;
+    const std::array<engine::MeshRef, 2>& meshes = meshesKept.Get([] {
         MeshBuilder poles, lamps;
         for (int i = 0; i + 1 < kStreetHouses; i += 2) {
             for (float side : {-1.0f, 1.0f}) {
@@ -182,7 +187,7 @@ void BuildLamps(Node& root) {
             }
         }
         return std::array<engine::MeshRef, 2>{poles.Build("LampPoles"), lamps.Build("Lamps")};
-    }();
+    });
     Node* node = Child(root, "Lamps");
     Node* poleNode = Child(*node, "Poles");
     AddMesh(*poleNode, meshes[0], {PaletteMaterial(Palette::kDarkGrey, "Pole")});
@@ -237,7 +242,8 @@ void BuildBeacon(Node& node) {
 void BuildLightHouse(Node& lightHouse) {
     constexpr float kBase = 0.5f, kTop = 3.7f;
     // The tower and its lamp room, the same meshes for every street.
-    static const std::array<engine::MeshRef, 2> meshes = [] {
+    static engine::KeptBuild<std::array<engine::MeshRef, 2>> meshesKept;
+    const std::array<engine::MeshRef, 2>& meshes = meshesKept.Get([] {
         constexpr int kBands = 6;
         MeshBuilder b;
         b.SetSubMesh(0);
@@ -260,7 +266,7 @@ void BuildLightHouse(Node& lightHouse) {
         MeshBuilder lamp;
         lamp.AddCylinder({0, kTop + 0.12f, 0}, {0, kTop + 0.8f, 0}, 0.45f, 16, false);
         return std::array<engine::MeshRef, 2>{b.Build("LightHouse"), lamp.Build("LightHouseLamp")};
-    }();
+    });
     Node* meshesNode = Child(lightHouse, "Meshes");
     AddMesh(
         *meshesNode, meshes[0],
@@ -299,7 +305,8 @@ void BuildDeliveryStreet(Node& root) {
     }
 
     // The island the street stands on: grass either side, down to the beach.
-    static const std::array<engine::MeshRef, 2> island = [] {
+    static engine::KeptBuild<std::array<engine::MeshRef, 2>> islandKept;
+    const std::array<engine::MeshRef, 2>& island = islandKept.Get([] {
         MeshBuilder ground;
         const float length = static_cast<float>(kStreetTiles) + 6.0f;
         ground.AddBevelledBox({0, -0.2f, length * 0.5f - 0.5f}, {11.0f, 0.3f, length}, 0.1f, 1);
@@ -307,7 +314,7 @@ void BuildDeliveryStreet(Node& root) {
         beach.AddBevelledBox({0, -0.45f, length * 0.5f - 0.2f}, {12.4f, 0.4f, length + 1.2f}, 0.3f);
         return std::array<engine::MeshRef, 2>{ground.Build("StreetGround"),
                                               beach.Build("StreetBeach")};
-    }();
+    });
     Node* groundNode = Child(root, "Ground");
     AddMesh(*groundNode, island[0],
             {PaletteMaterial(Palette::kGrassSide, "GrassSide"),

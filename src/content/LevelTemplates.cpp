@@ -9,6 +9,7 @@
 #include "content/MeshNodes.h"
 #include "content/Palette.h"
 #include "content/TerrainPieces.h"
+#include "engine/core/KeptBuilds.h"
 #include "engine/core/Scene.h"
 #include "level/CoasterController.h"
 #include "level/SaveLevelObject.h"
@@ -39,12 +40,14 @@ void Mark(Node& root, LevelObjectType type) {
 // neighbour's slab, those sides cannot show.
 engine::MeshRef TileMesh(bool grass, unsigned joined = 0) {
     using Side = MeshBuilder::BoxSide;
-    static const engine::MeshRef walk = [] {
+    static engine::KeptBuild<engine::MeshRef> walkKept;
+    const engine::MeshRef& walk = walkKept.Get([] {
         MeshBuilder b;
         b.AddBevelledBox({0, -0.15f, 0}, {0.96f, 0.3f, 0.96f}, 0.05f, 1, Side::kBottom);
         return b.Build("WalkTile");
-    }();
-    static const std::array<engine::MeshRef, 8> grassShapes = [] {
+    });
+    static engine::KeptBuild<std::array<engine::MeshRef, 8>> grassShapesKept;
+    const std::array<engine::MeshRef, 8>& grassShapes = grassShapesKept.Get([] {
         std::array<engine::MeshRef, 8> shapes;
         for (unsigned j = 0; j < shapes.size(); ++j) {
             unsigned unseen = Side::kBottom;
@@ -56,7 +59,7 @@ engine::MeshRef TileMesh(bool grass, unsigned joined = 0) {
             shapes[j] = b.Build("GrassTile");
         }
         return shapes;
-    }();
+    });
     return grass ? grassShapes[joined & 7u] : walk;
 }
 
@@ -86,9 +89,12 @@ engine::MeshRef WallMesh(bool grass, int side) {
         b.AddBevelledBox(center, oriented, g ? 0.03f : 0.035f, 1, unseen);
         return b.Build(g ? "GrassWall" : "WalkWall");
     };
-    static const engine::MeshRef meshes[2][3] = {
-        {build(false, 0), build(false, 1), build(false, 2)},
-        {build(true, 0), build(true, 1), build(true, 2)}};
+    using Meshes = std::array<std::array<engine::MeshRef, 3>, 2>;
+    static engine::KeptBuild<Meshes> meshesKept;
+    const Meshes& meshes = meshesKept.Get([] {
+        return Meshes{{{build(false, 0), build(false, 1), build(false, 2)},
+                       {build(true, 0), build(true, 1), build(true, 2)}}};
+    });
     return meshes[grass ? 1 : 0][side];
 }
 

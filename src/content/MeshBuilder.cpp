@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 
 #include "content/Palette.h"
 
@@ -20,9 +21,50 @@ MeshBuilder::MeshBuilder() : uv_(Palette::kMeshU, 0.5f) {}
 
 void MeshBuilder::SetSubMesh(int subMesh) {
     subMesh_ = std::max(0, subMesh);
+    if (recording_) Record([subMesh](MeshBuilder& m) { m.SetSubMesh(subMesh); });
+}
+
+void MeshBuilder::SetUV(glm::vec2 uv) {
+    uv_ = uv;
+    if (recording_) Record([uv](MeshBuilder& m) { m.SetUV(uv); });
+}
+
+void MeshBuilder::SetColor(glm::vec4 color) {
+    color_ = color;
+    if (recording_) Record([color](MeshBuilder& m) { m.SetColor(color); });
+}
+
+void MeshBuilder::Record(Shape shape) {
+    if (!shapes_) {
+        shapes_ = std::make_shared<std::vector<Shape>>();
+        shapes_->reserve(16);
+    } else if (shapes_.use_count() > 1) {
+        // A copy of this builder, or a mesh built from it, shares the list: only this
+        // builder's own list grows.
+        shapes_ = std::make_shared<std::vector<Shape>>(*shapes_);
+    }
+    shapes_->push_back(std::move(shape));
+}
+
+MeshBuilder MeshBuilder::Made(const std::vector<Shape>* shapes, std::size_t count) {
+    MeshBuilder made;
+    made.recording_ = false;
+    for (std::size_t i = 0; i < count; ++i)
+        (*shapes)[i](made);
+    return made;
+}
+
+bool MeshBuilder::empty() const {
+    return vertexCount() == 0;
+}
+
+std::size_t MeshBuilder::vertexCount() const {
+    if (!recording_) return vertices_.size();
+    return Made(shapes_.get(), shapes_ ? shapes_->size() : 0).vertices_.size();
 }
 
 void MeshBuilder::SetTransform(const glm::mat4& m) {
+    if (recording_) return Record([m](MeshBuilder& b) { b.SetTransform(m); });
     transform_ = m;
     normalTransform_ = glm::transpose(glm::inverse(glm::mat3(m)));
     mirrored_ = glm::determinant(glm::mat3(m)) < 0.0f;
@@ -58,6 +100,7 @@ void MeshBuilder::AddIndices(std::uint32_t a, std::uint32_t b, std::uint32_t c) 
 }
 
 void MeshBuilder::AddTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 normal) {
+    if (recording_) return Record([=](MeshBuilder& m) { m.AddTriangle(a, b, c, normal); });
     // Front faces satisfy cross(b − a, c − a) · normal > 0 (clockwise seen from in front in
     // our left-handed world); swap two corners when the caller's order is the other way.
     if (glm::dot(glm::cross(b - a, c - a), normal) < 0.0f) std::swap(b, c);
@@ -68,6 +111,7 @@ void MeshBuilder::AddTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 n
 }
 
 void MeshBuilder::AddQuad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 normal) {
+    if (recording_) return Record([=](MeshBuilder& m) { m.AddQuad(a, b, c, d, normal); });
     const bool flip = glm::dot(glm::cross(b - a, c - a), normal) < 0.0f;
     const std::uint32_t ia = AddVertex(a, normal);
     const std::uint32_t ib = AddVertex(b, normal);
@@ -83,11 +127,15 @@ void MeshBuilder::AddQuad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, gl
 }
 
 void MeshBuilder::AddBox(glm::vec3 center, glm::vec3 size) {
+    if (recording_) return Record([=](MeshBuilder& m) { m.AddBox(center, size); });
     AddBevelledBox(center, size, 0.0f);
 }
 
 void MeshBuilder::AddBevelledBox(glm::vec3 center, glm::vec3 size, float bevel, int topSubMesh,
                                  unsigned unseen) {
+    if (recording_)
+        return Record(
+            [=](MeshBuilder& m) { m.AddBevelledBox(center, size, bevel, topSubMesh, unseen); });
     const glm::vec3 e = glm::abs(size) * 0.5f;
     const float smallest = std::min({e.x, e.y, e.z});
     const float b = std::clamp(bevel, 0.0f, smallest * 0.999f);
@@ -167,6 +215,8 @@ void MeshBuilder::AddBevelledBox(glm::vec3 center, glm::vec3 size, float bevel, 
 }
 
 void MeshBuilder::AddCylinder(glm::vec3 a, glm::vec3 b, float radius, int segments, bool caps) {
+    if (recording_)
+        return Record([=](MeshBuilder& m) { m.AddCylinder(a, b, radius, segments, caps); });
     const glm::vec3 axisDir = SafeNormalize(b - a, glm::vec3(0, 1, 0));
     const glm::vec3 other = std::abs(axisDir.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
     const glm::vec3 side = glm::normalize(glm::cross(axisDir, other));
@@ -208,16 +258,27 @@ void MeshBuilder::AddCylinder(glm::vec3 a, glm::vec3 b, float radius, int segmen
 }
 
 engine::MeshRef MeshBuilder::Build(std::string name) const {
+    if (recording_) {
+        const std::size_t count = shapes_ ? shapes_->size() : 0;
+        return engine::Mesh::Deferred(std::move(name),
+                                      [shapes = shapes_, count](engine::Mesh& mesh) {
+                                          Made(shapes.get(), count).Fill(mesh);
+                                      });
+    }
     auto mesh = std::make_shared<engine::Mesh>(std::move(name));
-    mesh->SetVertices(vertices_);
-    mesh->SetNormals(normals_);
-    mesh->SetUVs(uvs_);
-    if (coloured_) mesh->SetColors(colors_);
-    mesh->SetSubMeshCount(static_cast<int>(subMeshes_.size()));
-    for (std::size_t i = 0; i < subMeshes_.size(); ++i)
-        mesh->SetTriangles(subMeshes_[i], static_cast<int>(i));
-    mesh->RecalculateBounds();
+    Fill(*mesh);
     return mesh;
+}
+
+void MeshBuilder::Fill(engine::Mesh& mesh) const {
+    mesh.SetVertices(vertices_);
+    mesh.SetNormals(normals_);
+    mesh.SetUVs(uvs_);
+    if (coloured_) mesh.SetColors(colors_);
+    mesh.SetSubMeshCount(static_cast<int>(subMeshes_.size()));
+    for (std::size_t i = 0; i < subMeshes_.size(); ++i)
+        mesh.SetTriangles(subMeshes_[i], static_cast<int>(i));
+    mesh.RecalculateBounds();
 }
 
 void MeshBuilder::AddSmoothTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 na,
@@ -233,6 +294,8 @@ void MeshBuilder::AddSmoothTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::
 }
 
 void MeshBuilder::AddSphere(glm::vec3 center, float radius, int rings, int segments) {
+    if (recording_)
+        return Record([=](MeshBuilder& m) { m.AddSphere(center, radius, rings, segments); });
     const int nr = std::max(3, rings);
     const int ns = std::max(3, segments);
     constexpr float kPi = 3.14159265359f;
@@ -259,12 +322,14 @@ void MeshBuilder::AddSphere(glm::vec3 center, float radius, int rings, int segme
 }
 
 void MeshBuilder::AddCapsule(glm::vec3 a, glm::vec3 b, float radius, int segments) {
+    if (recording_) return Record([=](MeshBuilder& m) { m.AddCapsule(a, b, radius, segments); });
     AddCylinder(a, b, radius, segments, false);
     AddSphere(a, radius, std::max(4, segments / 2 + 1), segments);
     AddSphere(b, radius, std::max(4, segments / 2 + 1), segments);
 }
 
 void MeshBuilder::AddCone(glm::vec3 base, glm::vec3 tip, float radius, int segments) {
+    if (recording_) return Record([=](MeshBuilder& m) { m.AddCone(base, tip, radius, segments); });
     const glm::vec3 axisDir = SafeNormalize(tip - base, glm::vec3(0, 1, 0));
     const glm::vec3 other = std::abs(axisDir.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
     const glm::vec3 side = glm::normalize(glm::cross(axisDir, other));
@@ -290,6 +355,7 @@ void MeshBuilder::AddCone(glm::vec3 base, glm::vec3 tip, float radius, int segme
 }
 
 void MeshBuilder::AddLathe(const std::vector<glm::vec2>& profile, int segments) {
+    if (recording_) return Record([=](MeshBuilder& m) { m.AddLathe(profile, segments); });
     const int n = std::max(3, segments);
     constexpr float kTwoPi = 6.28318530718f;
     // Outward normal of each profile step in (radius, height); nothing for a repeated point.

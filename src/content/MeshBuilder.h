@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,11 +41,11 @@ class MeshBuilder {
     /// Maps every later shape (points and normals) through m. Identity by default.
     void SetTransform(const glm::mat4& m);
     /// The uv stamped on every later vertex.
-    void SetUV(glm::vec2 uv) { uv_ = uv; }
+    void SetUV(glm::vec2 uv);
     glm::vec2 uv() const { return uv_; }
     /// The vertex colour stamped on every later vertex (white by default; the mesh gets
     /// colours only when some vertex is not white).
-    void SetColor(glm::vec4 color) { color_ = color; }
+    void SetColor(glm::vec4 color);
 
     /// One flat triangle whose front faces along normal (the winding follows the normal).
     void AddTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 normal);
@@ -74,12 +76,21 @@ class MeshBuilder {
     /// stay hard.
     void AddLathe(const std::vector<glm::vec2>& profile, int segments = 12);
 
-    bool empty() const { return vertices_.empty(); }
-    std::size_t vertexCount() const { return vertices_.size(); }
-    /// A new mesh of everything added, with bounds. The builder keeps its contents.
+    bool empty() const;
+    std::size_t vertexCount() const;
+    /// A new mesh of everything added, with bounds. The builder keeps its contents. The
+    /// mesh is made when it is first read (see engine::Mesh::Deferred), from the shapes as
+    /// they were added, so it comes out exactly as if made here.
     engine::MeshRef Build(std::string name) const;
 
   private:
+    // A shape or setting as added, replayed in order on a builder that makes them.
+    using Shape = std::function<void(MeshBuilder&)>;
+    void Record(Shape shape);
+    // A builder that has made the first count of shapes.
+    static MeshBuilder Made(const std::vector<Shape>* shapes, std::size_t count);
+    void Fill(engine::Mesh& mesh) const;
+
     std::uint32_t AddVertex(glm::vec3 p, glm::vec3 n);
     void AddIndices(std::uint32_t a, std::uint32_t b, std::uint32_t c);
     // A triangle with its own normal per corner, wound to face along faceNormal.
@@ -99,6 +110,10 @@ class MeshBuilder {
     glm::vec2 uv_;
     glm::vec4 color_{1.0f};
     bool coloured_ = false;
+    // Shapes are kept as added until a mesh built from them is read (a headless run reads
+    // almost none); the builder that replays them makes them at once.
+    bool recording_ = true;
+    std::shared_ptr<std::vector<Shape>> shapes_;
 };
 
 }  // namespace content

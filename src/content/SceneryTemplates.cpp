@@ -9,6 +9,7 @@
 #include "content/MeshNodes.h"
 #include "content/Palette.h"
 #include "content/PrefabRegistry.h"
+#include "engine/core/KeptBuilds.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Animator.h"
 #include "engine/render/ProceduralClips.h"
@@ -25,18 +26,20 @@ using engine::Node;
 using glm::vec3;
 
 engine::MeshRef WaterSlab() {
-    static const engine::MeshRef mesh = [] {
+    static engine::KeptBuild<engine::MeshRef> meshKept;
+    const engine::MeshRef& mesh = meshKept.Get([] {
         MeshBuilder b;
         b.AddBox({0, -0.05f, 0}, {1.0f, 0.1f, 1.0f});
         return b.Build("WaterTile");
-    }();
+    });
     return mesh;
 }
 
 // Three soft glints a hair above the surface, long across the tile as ripples seen from
 // behind.
 engine::MeshRef WaterGlint() {
-    static const engine::MeshRef mesh = [] {
+    static engine::KeptBuild<engine::MeshRef> meshKept;
+    const engine::MeshRef& mesh = meshKept.Get([] {
         MeshBuilder b;
         const vec3 up(0, 1, 0);
         const float strips[3][3] = {{-0.32f, 0.10f, -0.28f},
@@ -46,7 +49,7 @@ engine::MeshRef WaterGlint() {
             b.AddQuad({s[0], 0.005f, s[2] - 0.04f}, {s[1], 0.005f, s[2] - 0.04f},
                       {s[1], 0.005f, s[2] + 0.04f}, {s[0], 0.005f, s[2] + 0.04f}, up);
         return b.Build("WaterGlint");
-    }();
+    });
     return mesh;
 }
 
@@ -60,7 +63,8 @@ void BuildWaterTile(Node& root) {
 }
 
 engine::MeshRef GullBody() {
-    static const engine::MeshRef mesh = [] {
+    static engine::KeptBuild<engine::MeshRef> meshKept;
+    const engine::MeshRef& mesh = meshKept.Get([] {
         MeshBuilder b;
         b.SetTransform(glm::scale(glm::mat4(1.0f), vec3(0.6f, 0.6f, 1.0f)));
         b.AddSphere({0, 0, 0}, 0.18f, 6, 10);
@@ -69,19 +73,20 @@ engine::MeshRef GullBody() {
         b.SetSubMesh(1);
         b.AddCone({0, 0.06f, 0.23f}, {0, 0.05f, 0.33f}, 0.025f, 6);
         return b.Build("GullBody");
-    }();
+    });
     return mesh;
 }
 
 // One wing reaching out along +x; the left wing is the same mesh turned half about y.
 engine::MeshRef GullWing() {
-    static const engine::MeshRef mesh = [] {
+    static engine::KeptBuild<engine::MeshRef> meshKept;
+    const engine::MeshRef& mesh = meshKept.Get([] {
         MeshBuilder b;
         b.AddBevelledBox({0.2f, 0, 0}, {0.4f, 0.025f, 0.14f}, 0.01f);
         b.SetSubMesh(1);
         b.AddBox({0.38f, 0.0f, -0.02f}, {0.06f, 0.03f, 0.12f});
         return b.Build("GullWing");
-    }();
+    });
     return mesh;
 }
 
@@ -114,7 +119,8 @@ void BuildSeagull(Node& root) {
 }
 
 engine::MeshRef MillTower() {
-    static const engine::MeshRef mesh = [] {
+    static engine::KeptBuild<engine::MeshRef> meshKept;
+    const engine::MeshRef& mesh = meshKept.Get([] {
         MeshBuilder b;
         b.AddCylinder({0, 0, 0}, {0, 1.6f, 0}, 0.45f, 10);
         b.SetSubMesh(1);
@@ -122,13 +128,14 @@ engine::MeshRef MillTower() {
         b.SetSubMesh(2);
         b.AddBox({0, 0.3f, -0.44f}, {0.3f, 0.55f, 0.06f});
         return b.Build("WindmillTower");
-    }();
+    });
     return mesh;
 }
 
 // Four sails round a hub, in the fan's xy plane (its z axis is the axle).
 engine::MeshRef MillFan() {
-    static const engine::MeshRef mesh = [] {
+    static engine::KeptBuild<engine::MeshRef> meshKept;
+    const engine::MeshRef& mesh = meshKept.Get([] {
         MeshBuilder b;
         b.AddCylinder({0, 0, 0.05f}, {0, 0, -0.12f}, 0.09f, 8);
         for (int i = 0; i < 4; ++i) {
@@ -140,7 +147,7 @@ engine::MeshRef MillFan() {
             b.AddBox({0.12f, 0.62f, -0.03f}, {0.2f, 0.8f, 0.02f});
         }
         return b.Build("WindmillFan");
-    }();
+    });
     return mesh;
 }
 

@@ -7,6 +7,7 @@
 #include "content/MeshBuilder.h"
 #include "content/MeshNodes.h"
 #include "content/Palette.h"
+#include "engine/core/KeptBuilds.h"
 #include "engine/core/Scene.h"
 
 namespace content {
@@ -153,8 +154,8 @@ TerrainPieceSet Build() {
 }  // namespace
 
 const TerrainPieceSet& TerrainPieces() {
-    static const TerrainPieceSet set = Build();
-    return set;
+    static engine::KeptBuild<TerrainPieceSet> set;
+    return set.Get(Build);
 }
 
 }  // namespace content

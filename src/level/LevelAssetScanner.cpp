@@ -1,5 +1,6 @@
 #include "level/LevelAssetScanner.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -414,6 +415,10 @@ class Scanner {
 
     bool Records(std::vector<LevelObjectInfo>& out) {
         if (!Open('[')) return false;
+        // A record as the game writes it takes a little over a kilobyte: room for them all at
+        // once, instead of moving every record read so far each time the list grows.
+        out.reserve(
+            std::min(static_cast<std::size_t>(end_ - p_) / 1024 + 1, LevelAssetFile::kMaxRecords));
         return Elements([&] {
             if (out.size() == LevelAssetFile::kMaxRecords) return false;
             LevelObjectInfo& r = out.emplace_back();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Debug.h"
+#include "engine/core/KeptBuilds.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/path/PathCreator.h"
@@ -34,8 +35,22 @@ struct KeptRail {
 
 constexpr std::size_t kKeptRails = 16;  // both rails of those pieces
 
+// The measures a rail is made with, as they stood when it was asked for (the right rail's
+// gauge comes negated).
+struct RailMeasures {
+    float width, height, verticalOffset, gaugeWidth;
+    bool flatten;
+};
+
+void FillRail(engine::Mesh& mesh, const engine::VertexPath& path, const RailMeasures& measures);
+
 std::deque<KeptRail>& KeptRails() {
     static std::deque<KeptRail> kept;
+    static const bool forgettable = [] {
+        engine::KeptBuilds::OnForget([] { kept.clear(); });
+        return true;
+    }();
+    (void)forgettable;
     return kept;
 }
 
@@ -68,7 +83,7 @@ void CoasterBridgeCreator::CreateRoadMesh(bool leftSide) {
         }
     }
     if (!mesh) {
-        mesh = BuildRoadMesh(*shared, leftSide ? "BridgeTrackLeft" : "BridgeTrackRight");
+        mesh = BuildRoadMesh(shared, leftSide ? "BridgeTrackLeft" : "BridgeTrackRight");
         if (KeptRails().size() == kKeptRails) KeptRails().pop_front();
         KeptRails().push_back({shared, measures, flattenSurface, mesh});
     }
@@ -92,8 +107,18 @@ void CoasterBridgeCreator::CreateRoadMesh(bool leftSide) {
     renderer->SetSharedMaterials({trackTop, trackSide, trackBottom});
 }
 
-engine::MeshRef CoasterBridgeCreator::BuildRoadMesh(const engine::VertexPath& path,
+engine::MeshRef CoasterBridgeCreator::BuildRoadMesh(std::shared_ptr<const engine::VertexPath> path,
                                                     const std::string& name) const {
+    const RailMeasures measures{trackWidth, trackHeight, trackVerticalOffset, trackGaugeWidth,
+                                flattenSurface};
+    return engine::Mesh::Deferred(name, [path = std::move(path), measures](engine::Mesh& mesh) {
+        FillRail(mesh, *path, measures);
+    });
+}
+
+namespace {
+
+void FillRail(engine::Mesh& mesh, const engine::VertexPath& path, const RailMeasures& measures) {
     const std::size_t n = path.vertexCount();
     const bool closed = path.isClosedLoop();
     // Quads between neighbouring vertices, plus the one back to the start on a loop.
@@ -108,11 +133,11 @@ engine::MeshRef CoasterBridgeCreator::BuildRoadMesh(const engine::VertexPath& pa
     std::vector<std::uint32_t> bottom(3 * q, 0);
     std::vector<std::uint32_t> sides(6 * q, 0);
 
-    const float w = std::abs(trackWidth);
-    const float h = trackHeight;
-    const float v = trackVerticalOffset;
-    const float g = trackGaugeWidth;
-    const bool useUp = path.space() == engine::PathSpace::xyz && flattenSurface;
+    const float w = std::abs(measures.width);
+    const float h = measures.height;
+    const float v = measures.verticalOffset;
+    const float g = measures.gaugeWidth;
+    const bool useUp = path.space() == engine::PathSpace::xyz && measures.flatten;
     const glm::vec3 up = path.up();
 
     for (std::size_t i = 0; i < n; ++i) {
@@ -163,15 +188,15 @@ engine::MeshRef CoasterBridgeCreator::BuildRoadMesh(const engine::VertexPath& pa
         }
     }
 
-    auto mesh = std::make_shared<engine::Mesh>(name);
-    mesh->Clear();
-    mesh->SetVertices(std::move(vertices));
-    mesh->SetUVs(std::move(uvs));
-    mesh->SetNormals(std::move(normals));
-    mesh->SetSubMeshCount(3);
-    mesh->SetTriangles(std::move(top), 0);
-    mesh->SetTriangles(std::move(bottom), 1);
-    mesh->SetTriangles(std::move(sides), 2);
-    mesh->RecalculateBounds();
-    return mesh;
+    mesh.Clear();
+    mesh.SetVertices(std::move(vertices));
+    mesh.SetUVs(std::move(uvs));
+    mesh.SetNormals(std::move(normals));
+    mesh.SetSubMeshCount(3);
+    mesh.SetTriangles(std::move(top), 0);
+    mesh.SetTriangles(std::move(bottom), 1);
+    mesh.SetTriangles(std::move(sides), 2);
+    mesh.RecalculateBounds();
 }
+
+}  // namespace

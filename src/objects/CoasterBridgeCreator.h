@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -38,6 +39,8 @@ class CoasterBridgeCreator : public engine::Component {
 
   private:
     void CreateRoadMesh(bool leftSide);
-    /// One rail along path with the current measures (trackGaugeWidth already signed).
-    engine::MeshRef BuildRoadMesh(const engine::VertexPath& path, const std::string& name) const;
+    /// One rail along path with the current measures (trackGaugeWidth already signed), made
+    /// when the mesh is first read.
+    engine::MeshRef BuildRoadMesh(std::shared_ptr<const engine::VertexPath> path,
+                                  const std::string& name) const;
 };

@@ -36,8 +36,10 @@ void BridgeLayer::PlacePlank(float distanceTravelled, const engine::PathCreator&
     const float due = t / plankWidth + 0.5f;
     for (std::int32_t k = planksPlaced; static_cast<float>(k) < due; k = planksPlaced) {
         const float at = plankWidth * (static_cast<float>(k) + 0.5f);
-        if (kStartClearance < t && t < length - kEndClearance)
-            CreatePlank(path, vp.PointAtDistance(at), vp.RotationAtDistance(at));
+        if (kStartClearance < t && t < length - kEndClearance) {
+            const engine::VertexPath::Placement laid = vp.PlacementAtDistance(at);
+            CreatePlank(path, laid.point, laid.rotation);
+        }
         planksPlaced = k + 1;
     }
 }

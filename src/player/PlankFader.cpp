@@ -37,12 +37,23 @@ struct Segment {
     float length2;
 };
 
-// Whether the segment comes within `radius` of `centre`.
-inline bool SegmentNearPoint(const Segment& s, glm::vec3 centre, float radius) {
+// The squared distance from `centre` to a point of the segment near it (the nearest, but for
+// rounding): the segment comes within r of the centre where this is at most r * r.
+inline float SquaredDistance(const Segment& s, glm::vec3 centre) {
     const float t =
         s.length2 > 0.0f ? std::clamp(glm::dot(centre - s.a, s.d) / s.length2, 0.0f, 1.0f) : 0.0f;
     const glm::vec3 off = s.a + t * s.d - centre;
-    return glm::dot(off, off) <= radius * radius;
+    return glm::dot(off, off);
+}
+
+inline bool SegmentNearPoint(const Segment& s, glm::vec3 centre, float radius) {
+    return SquaredDistance(s, centre) <= radius * radius;
+}
+
+// Covers, many times over, the rounding in one SquaredDistance of points no further than
+// `scale` from the origin: a few float roundings of that size, against 1e-5 of it.
+inline double RoundingRoom(double scale) {
+    return 1e-5 * (scale + 1.0);
 }
 
 // A ball in world space round everything `toWorld` makes of the box [lo, hi]: the box's
@@ -57,13 +68,9 @@ void BallRoundBox(const glm::mat4& toWorld, glm::vec3 lo, glm::vec3 hi, glm::vec
     radius = std::sqrt(norm2) * glm::length((hi - lo) * 0.5f) * 1.01f + 0.01f;
 }
 
-// Bit-for-bit equality of two boxes, a word at a time.
+// Bit-for-bit equality of two boxes.
 bool SameBits(const engine::Bounds& a, const engine::Bounds& b) {
-    static_assert(sizeof(engine::Bounds) == 3 * sizeof(std::uint64_t));
-    std::uint64_t x[3], y[3];
-    std::memcpy(x, &a, sizeof x);
-    std::memcpy(y, &b, sizeof y);
-    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 }  // namespace
@@ -80,14 +87,17 @@ int PlankFader::trackedPlanks() const {
 }
 
 void PlankFader::LateUpdate() {
-    std::erase_if(planks_, [](const Watched& w) { return !w.plank; });
     if (planks_.empty()) return;
     engine::Camera* camera = engine::Camera::main();
-    if (!camera) return;
+    if (!camera) {
+        std::erase_if(planks_, [](const Watched& w) { return !w.plank; });
+        return;
+    }
     const glm::vec3 eye = camera->node()->position();
     // His feet and his head: in the way of either is in the way.
-    const glm::vec3 feet = node()->position() + node()->up() * 0.15f;
-    const glm::vec3 head = node()->position() + node()->up() * 0.85f;
+    const glm::vec3 at = node()->position(), up = node()->up();
+    const glm::vec3 feet = at + up * 0.15f;
+    const glm::vec3 head = at + up * 0.85f;
     const float step = fadeSeconds > 0.0f ? engine::Time::deltaTime() / fadeSeconds : 1.0f;
     // Both sight lines start at the eye and end within half their ends' spread of the line to
     // his middle, so a ball that far clear of that one line is clear of both (with room over
@@ -95,38 +105,89 @@ void PlankFader::LateUpdate() {
     const glm::vec3 middle = (feet + head) * 0.5f;
     const float spread = glm::length(head - feet) * 0.5f + 0.05f;
     const Segment toMiddle(eye, middle), toFeet(eye, feet), toHead(eye, head);
+    const std::uint32_t clearanceBits = engine::math::FloatBits(clearance);
 
-    for (Watched& w : planks_) {
-        engine::MeshRenderer* renderer = w.renderer.get();
+    // A plank may sleep, and be left untested, while it cannot be in the way: solid, and with
+    // the sight line to his middle provably clear of its ball by more than the spread.
+    //  - The distance from a point to a segment shrinks at most by the larger move of the
+    //    segment's ends, and the room the test allows (ball radius + spread) grows by the
+    //    spread's change: travelled_ sums both, exactly enough in double.
+    //  - The test in floats is off from the true distance by rounding only, which
+    //    RoundingRoom covers, once for the frame the plank fell asleep and once for now.
+    //  - A plank whose ball is worked out again (it moved, its box or the clearance changed)
+    //    wakes; so does every plank on a frame whose fade would dim even a clear plank.
+    // A sleeping plank therefore gets exactly what the full test would have given it: no change.
+    if (seenSightLine_) {
+        const double moved = std::max(glm::distance(glm::dvec3(eye), glm::dvec3(lastEye_)),
+                                      glm::distance(glm::dvec3(middle), glm::dvec3(lastMiddle_)));
+        travelled_ += moved + std::abs(static_cast<double>(spread) - lastSpread_);
+    }
+    seenSightLine_ = true;
+    lastEye_ = eye;
+    lastMiddle_ = middle;
+    lastSpread_ = spread;
+    // Alpha 1 stays 1 for a plank clear of the way unless the step fades it (see below).
+    const bool solidStaysSolid = !(step * (1.0f - fadedAlpha) < 0.0f);
+    const double sightScale = static_cast<double>(glm::length(eye)) +
+                              static_cast<double>(glm::length(toMiddle.d)) + spread;
+    const double now = travelled_ + RoundingRoom(sightScale);
+
+    // Planks gone with their level are dropped on the way, the rest kept in order.
+    // Nothing below adds or drops a plank, so the list stays where it is while it is walked.
+    Watched* kept = planks_.data();
+    for (Watched *it = planks_.data(), *end = it + planks_.size(); it != end; ++it) {
+        if (!it->plank) continue;
+        if (kept != it) *kept = *it;
+        Watched& w = *kept++;
         engine::MeshFilter* filter = w.filter.get();
-        if (!renderer || !filter || !filter->sharedMesh()) continue;
+        const engine::Mesh* mesh = filter ? filter->sharedMesh().get() : nullptr;
+        if (!mesh) continue;
         const engine::Node& meshNode = *filter->node();
-        const engine::Bounds& box = filter->sharedMesh()->bounds();
+        const engine::Bounds& box = mesh->bounds();
         // Most planks are nowhere near the sight line; only those that may be are tested
         // exactly, in the mesh's own space. The padded box and the ball round it are worked
         // out again only when the plank, its mesh's box or the clearance changed.
         bool inTheWay = false;
         const std::uint32_t revision = meshNode.worldMatrixRevision();
         if (w.ballRadius < 0.0f || revision != w.ballRevision || !SameBits(box, w.box) ||
-            engine::math::FloatBits(clearance) != w.boxClearance) {
+            clearanceBits != w.boxClearance) [[unlikely]] {
             w.lo = box.min() - glm::vec3(clearance);
             w.hi = box.max() + glm::vec3(clearance);
             BallRoundBox(meshNode.localToWorld(), w.lo, w.hi, w.ballCentre, w.ballRadius);
             w.ballRevision = revision;
             w.box = box;
-            w.boxClearance = engine::math::FloatBits(clearance);
+            w.boxClearance = clearanceBits;
+            w.asleep = false;
         }
-        if (SegmentNearPoint(toMiddle, w.ballCentre, w.ballRadius + spread) &&
-            (SegmentNearPoint(toFeet, w.ballCentre, w.ballRadius) ||
-             SegmentNearPoint(toHead, w.ballCentre, w.ballRadius))) {
-            const glm::vec3 e = meshNode.InverseTransformPoint(eye);
-            inTheWay = SegmentHitsBox(e, meshNode.InverseTransformPoint(feet), w.lo, w.hi) ||
-                       SegmentHitsBox(e, meshNode.InverseTransformPoint(head), w.lo, w.hi);
+        if (w.asleep && solidStaysSolid && now < w.wakeAt) continue;
+        w.asleep = false;
+        const float reach = w.ballRadius + spread;
+        const float clear2 = SquaredDistance(toMiddle, w.ballCentre);
+        if (!(clear2 <= reach * reach)) {
+            // Clear of both sight lines; a solid plank sleeps until the margin may be used up.
+            if (w.alpha == 1.0f && solidStaysSolid) {
+                const double margin = std::sqrt(static_cast<double>(clear2)) - reach;
+                const double plankScale =
+                    static_cast<double>(glm::length(w.ballCentre)) + w.ballRadius;
+                w.asleep = true;
+                w.wakeAt = travelled_ + margin - RoundingRoom(sightScale + plankScale) -
+                           RoundingRoom(plankScale);
+                continue;
+            }
+        } else if (SegmentNearPoint(toFeet, w.ballCentre, w.ballRadius) ||
+                   SegmentNearPoint(toHead, w.ballCentre, w.ballRadius)) {
+            const glm::mat4 toLocal = meshNode.worldToLocal();
+            const glm::vec3 e(toLocal * glm::vec4(eye, 1.0f));
+            inTheWay = SegmentHitsBox(e, glm::vec3(toLocal * glm::vec4(feet, 1.0f)), w.lo, w.hi) ||
+                       SegmentHitsBox(e, glm::vec3(toLocal * glm::vec4(head, 1.0f)), w.lo, w.hi);
         }
         const float goal = inTheWay ? fadedAlpha : 1.0f;
         const float alpha = goal < w.alpha ? std::max(goal, w.alpha - step * (1.0f - fadedAlpha))
                                            : std::min(goal, w.alpha + step * (1.0f - fadedAlpha));
         if (alpha == w.alpha) continue;
+        // A plank whose renderer is gone keeps its alpha, as it has nothing to show it on.
+        engine::MeshRenderer* renderer = w.renderer.get();
+        if (!renderer) continue;
         w.alpha = alpha;
         engine::Material& m = renderer->material();
         glm::vec4 tint = m.GetColor("_BaseColor", glm::vec4(1.0f));
@@ -134,4 +195,5 @@ void PlankFader::LateUpdate() {
         m.SetColor("_BaseColor", tint);
         m.SetBlend(alpha < 1.0f ? engine::BlendMode::Alpha : engine::BlendMode::Opaque);
     }
+    planks_.resize(static_cast<std::size_t>(kept - planks_.data()));
 }

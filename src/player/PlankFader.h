@@ -47,6 +47,16 @@ class PlankFader : public engine::Component {
         glm::vec3 lo{0.0f}, hi{0.0f};
         glm::vec3 ballCentre{0.0f};
         float ballRadius = -1.0f;
+        // A solid plank found well clear of the sight line is left untested until the sight
+        // line may have come near it: until travelled_ reaches wakeAt (see LateUpdate).
+        bool asleep = false;
+        double wakeAt = 0.0;
     };
     std::vector<Watched> planks_;
+    // How far the sight line to his middle (either end) and the spread of his sight lines
+    // can have moved in all, summed over the frames, and where they stood last.
+    double travelled_ = 0.0;
+    bool seenSightLine_ = false;
+    glm::vec3 lastEye_{0.0f}, lastMiddle_{0.0f};
+    float lastSpread_ = 0.0f;
 };

@@ -87,10 +87,12 @@ engine::Routine PlayerController::FollowCoasterPath(float initDistanceTravelled,
 
     // Ride steps. The piece goes with the level; a level change mid-ride ends the ride.
     while (path && coasterController && distanceTravelled < path->path().length()) {
-        const float length = path->path().length();
+        // Nothing below moves the piece before the next frame, so its path stands as read.
+        const engine::VertexPath& track = path->path();
+        const float length = track.length();
         const float d = coasterStart ? distanceTravelled : length - distanceTravelled;
-        node()->SetPositionAndRotation(path->path().PointAtDistance(d),
-                                       path->path().RotationAtDistance(d));
+        const engine::VertexPath::Placement at = track.PlacementAtDistance(d);
+        node()->SetPositionAndRotation(at.point, at.rotation);
         if (!coasterController->planksPlaced) {
             if (BridgeLayer* layer = bridgeLayer.get()) layer->PlacePlank(distanceTravelled, *path);
         }
@@ -107,8 +109,8 @@ engine::Routine PlayerController::FollowCoasterPath(float initDistanceTravelled,
     // Ride end.
     const float length = path->path().length();
     const float end = coasterStart ? length : 0.0f;
-    node()->SetPositionAndRotation(path->path().PointAtDistance(end),
-                                   path->path().RotationAtDistance(end));
+    const engine::VertexPath::Placement last = path->path().PlacementAtDistance(end);
+    node()->SetPositionAndRotation(last.point, last.rotation);
     if (!coasterController->planksPlaced) {
         if (BridgeLayer* layer = bridgeLayer.get()) layer->PlacePlank(length, *path);
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <deque>
 
+#include "engine/core/KeptBuilds.h"
 #include "engine/core/Random.h"
 
 namespace {
@@ -44,6 +45,11 @@ constexpr std::size_t kKeptSamplings = 32;  // a level's sections, three kinds e
 
 std::deque<Sampling>& KeptSamplings() {
     static std::deque<Sampling> kept;
+    static const bool forgettable = [] {
+        engine::KeptBuilds::OnForget([] { kept.clear(); });
+        return true;
+    }();
+    (void)forgettable;
     return kept;
 }
 
@@ -90,30 +96,46 @@ std::vector<glm::vec3> PoissonDiscSampling::Sample(float radius, const engine::R
         if (cols == 0 || rows == 0) return false;
         const std::int32_t cx = CellOf(candidate.x, cellSize, cols);
         const std::int32_t cy = CellOf(candidate.y, cellSize, rows);
-        const std::int32_t gy0 = std::max(0, cy - 2);
-        const std::int32_t gy1 = std::min(cy + 2, lastRow);
-        for (std::int32_t gx = std::max(0, cx - 2); gx <= std::min(cx + 2, lastCol); ++gx) {
-            const std::int32_t* column = grid.data() + static_cast<std::size_t>(gx) * rows;
-            for (std::int32_t gy = gy0; gy <= gy1; ++gy) {
-                const std::int32_t k = column[gy];
-                if (k <= 0) continue;
-                const glm::vec2 d = candidate - points[static_cast<std::size_t>(k - 1)];
-                if (glm::dot(d, d) < radiusSquared) return false;
+        const auto near = [&](std::int32_t gx, std::int32_t gy) {
+            const std::int32_t k =
+                grid[static_cast<std::size_t>(gx) * rows + static_cast<std::size_t>(gy)];
+            if (k <= 0) return false;
+            const glm::vec2 d = candidate - points[static_cast<std::size_t>(k - 1)];
+            return glm::dot(d, d) < radiusSquared;
+        };
+        // Most candidates fall where the decoration is already full: a point in the 3 x 3
+        // cells round the candidate rejects it soonest, so those are looked at first and the
+        // outer ring only after them. The answer does not depend on the order.
+        const std::int32_t ix0 = std::max(0, cx - 1), ix1 = std::min(cx + 1, lastCol);
+        const std::int32_t iy0 = std::max(0, cy - 1), iy1 = std::min(cy + 1, lastRow);
+        for (std::int32_t gx = ix0; gx <= ix1; ++gx) {
+            for (std::int32_t gy = iy0; gy <= iy1; ++gy) {
+                if (near(gx, gy)) return false;
+            }
+        }
+        const std::int32_t ox0 = std::max(0, cx - 2), ox1 = std::min(cx + 2, lastCol);
+        const std::int32_t oy0 = std::max(0, cy - 2), oy1 = std::min(cy + 2, lastRow);
+        for (std::int32_t gx = ox0; gx <= ox1; ++gx) {
+            const bool innerColumn = gx >= ix0 && gx <= ix1;
+            for (std::int32_t gy = oy0; gy <= oy1; ++gy) {
+                if (innerColumn && gy >= iy0 && gy <= iy1) continue;
+                if (near(gx, gy)) return false;
             }
         }
         return true;
     };
 
     std::vector<glm::vec2> spawnPoints{islandRect.center()};
+    engine::Random::Borrowed random;  // the candidates' draws, tens of thousands a level
     while (!spawnPoints.empty()) {
         const std::int32_t spawnIndex =
-            engine::Random::Range(0, static_cast<std::int32_t>(spawnPoints.size()));
+            random.Range(0, static_cast<std::int32_t>(spawnPoints.size()));
         const glm::vec2 centre = spawnPoints[static_cast<std::size_t>(spawnIndex)];
         bool accepted = false;
         for (std::int32_t i = 0; i < numSamplesBeforeRejection; ++i) {
-            const float angle = engine::Random::value() * kPi * 2.0f;
+            const float angle = random.value() * kPi * 2.0f;
             const glm::vec2 direction{std::sin(angle), std::cos(angle)};
-            const float distance = engine::Random::Range(radius, 2.0f * radius);
+            const float distance = random.Range(radius, 2.0f * radius);
             const glm::vec2 candidate = centre + direction * distance;
             if (valid(candidate)) {
                 points.push_back(candidate);

@@ -71,3 +71,67 @@ TEST(MeshBuilder, ShapesAreClosedAndFaceOutwards) {
     ExpectOutwardFacing(*flipped, {-2, 0, 0});
     EXPECT_EQ(flipped->uv()[0], glm::vec2(0.0625f, 0.5f));  // the palette's mesh u
 }
+
+namespace {
+
+// Everything a mesh shows, for comparing two meshes exactly.
+void ExpectSameMesh(const engine::Mesh& a, const engine::Mesh& b, bool sameVersion = true) {
+    EXPECT_EQ(a.vertices(), b.vertices());
+    EXPECT_EQ(a.normals(), b.normals());
+    EXPECT_EQ(a.uv(), b.uv());
+    EXPECT_EQ(a.colors(), b.colors());
+    ASSERT_EQ(a.subMeshCount(), b.subMeshCount());
+    for (int s = 0; s < a.subMeshCount(); ++s)
+        EXPECT_EQ(a.GetTriangles(s), b.GetTriangles(s));
+    EXPECT_EQ(a.bounds().center, b.bounds().center);
+    EXPECT_EQ(a.bounds().extents, b.bounds().extents);
+    if (sameVersion) {
+        EXPECT_EQ(a.version(), b.version());
+    }
+}
+
+void AddSomeShapes(MeshBuilder& b) {
+    b.SetSubMesh(1);
+    b.AddBevelledBox({0, 0.5f, 0}, {1, 1, 1}, 0.1f, 0);
+    b.SetTransform(glm::rotate(glm::mat4(1.0f), 0.3f, glm::vec3(0, 1, 0)));
+    b.SetColor({1, 0, 0, 1});
+    b.AddCylinder({0, 0, 0}, {0, 2, 0}, 0.2f, 7);
+    b.SetUV({0.25f, 0.5f});
+    b.AddTriangle({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0});
+}
+
+}  // namespace
+
+TEST(MeshBuilder, AMeshIsMadeWhenFirstReadAndKeepsWhatWasAddedBeforeItsBuild) {
+    MeshBuilder b;
+    AddSomeShapes(b);
+    EXPECT_EQ(b.subMesh(), 1);
+    EXPECT_EQ(b.uv(), glm::vec2(0.25f, 0.5f));
+    const engine::MeshRef first = b.Build("First");
+    EXPECT_TRUE(first->deferred());
+    EXPECT_EQ(first->name(), "First");
+
+    // Shapes added after a build, or to a copy of the builder, are not in that mesh.
+    MeshBuilder copy = b;
+    b.AddBox({3, 0, 0}, {1, 1, 1});
+    copy.AddSphere({0, 3, 0}, 0.5f);
+    MeshBuilder same;
+    AddSomeShapes(same);
+    ExpectSameMesh(*first, *same.Build("Same"));
+    EXPECT_FALSE(first->deferred());
+
+    const std::size_t before = first->vertices().size();
+    EXPECT_EQ(b.vertexCount(), before + 24);
+    EXPECT_GT(copy.vertexCount(), before + 24);
+    EXPECT_FALSE(copy.empty());
+    EXPECT_TRUE(MeshBuilder().empty());
+
+    // Changing a mesh before anything read it changes the made mesh, as on one made at once.
+    const engine::MeshRef changed = same.Build("Changed");
+    changed->SetUVs({});
+    EXPECT_EQ(changed->vertices(), first->vertices());
+    EXPECT_TRUE(changed->uv().empty());
+    EXPECT_EQ(changed->version(), first->version() + 1);
+    const engine::Mesh copied(*same.Build("Copied"));
+    ExpectSameMesh(copied, *first, false);  // a copy starts its own count
+}

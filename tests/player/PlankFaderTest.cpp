@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "content/CoasterPieces.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
 #include "engine/math/Euler.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "player/PlankFader.h"
 
@@ -86,4 +91,51 @@ TEST(PlankFader, APlankThatComesIntoTheWayLaterFades) {
     f.fader->clearance = 2.5f;
     f.Frames(9);
     EXPECT_FLOAT_EQ(f.Look(beside).color().w, f.fader->fadedAlpha);
+}
+
+// Planks clear of the way are not tested every frame; however slowly the sight line creeps
+// onto one, a plank is never left solid on a frame it stands in the way. Checked against the
+// exact test, worked out here, while the courier walks along a row of planks just in front of
+// him (where the sight line moves as fast as he does) and back.
+TEST(PlankFader, APlankIsNeverLeftSolidWhileTheSightLineCrossesIt) {
+    Fixture f;
+    std::vector<engine::Node*> row;
+    for (int i = 0; i < 7; ++i)
+        row.push_back(f.Plank({static_cast<float>(i) * 1.5f - 4.5f, 1.2f, -1.0f}));
+    auto inTheWay = [&](engine::Node* plank) {
+        const engine::Node* mesh = plank->child(0);
+        const engine::Bounds box = mesh->GetComponent<engine::MeshFilter>()->sharedMesh()->bounds();
+        const glm::vec3 lo = box.min() - glm::vec3(f.fader->clearance);
+        const glm::vec3 hi = box.max() + glm::vec3(f.fader->clearance);
+        const glm::vec3 eye =
+            mesh->InverseTransformPoint(engine::Camera::main()->node()->position());
+        for (float height : {0.15f, 0.85f}) {
+            const glm::vec3 end =
+                mesh->InverseTransformPoint(f.courier->position() + f.courier->up() * height);
+            float enter = 0.0f, leave = 1.0f;
+            for (int k = 0; k < 3; ++k) {
+                const float d = end[k] - eye[k];
+                if (std::abs(d) < 1e-6f) {
+                    if (eye[k] < lo[k] || eye[k] > hi[k]) enter = 2.0f;
+                    continue;
+                }
+                const float t0 = (lo[k] - eye[k]) / d, t1 = (hi[k] - eye[k]) / d;
+                enter = std::max(enter, std::min(t0, t1));
+                leave = std::min(leave, std::max(t0, t1));
+            }
+            if (enter <= leave) return true;
+        }
+        return false;
+    };
+    int fadedFrames = 0;
+    for (int frame = 0; frame < 2000; ++frame) {
+        f.courier->SetPosition({6.0f * std::sin(static_cast<float>(frame) * 0.004f), 0.0f, 0.0f});
+        f.Frames(1);
+        for (engine::Node* plank : row) {
+            if (!inTheWay(plank)) continue;
+            ++fadedFrames;
+            ASSERT_LT(f.Look(plank).color().w, 1.0f) << "frame " << frame;
+        }
+    }
+    EXPECT_GT(fadedFrames, 100);
 }

@@ -276,11 +276,6 @@ glm::mat4 Node::localToWorld() const {
     return worldMatrix_;
 }
 
-std::uint32_t Node::worldMatrixRevision() const {
-    if (stale_ & kStaleMatrix) localToWorld();
-    return worldMatrixRevision_;
-}
-
 glm::mat4 Node::worldToLocal() const {
     if (stale_ & kStaleInverse) {
         inverseWorldMatrix_ = glm::inverse(localToWorld());

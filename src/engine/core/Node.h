@@ -108,7 +108,11 @@ class Node final : public Object {
     glm::mat4 worldToLocal() const;
     /// Grows each time the world matrix is worked out afresh (after this node or an ancestor
     /// moved or changed parent): what was made from the matrix still holds while it stays.
-    std::uint32_t worldMatrixRevision() const;
+    std::uint32_t worldMatrixRevision() const {
+        if (stale_ & kStaleMatrix) [[unlikely]]
+            localToWorld();
+        return worldMatrixRevision_;
+    }
     glm::vec3 TransformPoint(glm::vec3 local) const;
     glm::vec3 InverseTransformPoint(glm::vec3 world) const;
     glm::vec3 TransformDirection(glm::vec3 local) const;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <deque>
 
+#include "engine/core/KeptBuilds.h"
 #include "engine/core/Node.h"
 
 namespace engine {
@@ -20,6 +21,11 @@ constexpr std::size_t kKeptWorldPaths = 8;  // a level's pieces, with room to sp
 
 std::deque<KeptWorldPath>& KeptWorldPaths() {
     static std::deque<KeptWorldPath> kept;
+    static const bool forgettable = [] {
+        KeptBuilds::OnForget([] { kept.clear(); });
+        return true;
+    }();
+    (void)forgettable;
     return kept;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/path/VertexPath.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/math/LookRotation.h"
@@ -44,9 +45,34 @@ double ArcLength(const Derivative& derivative, double a, double b) {
                                     0.2369268850561891, 0.2369268850561891};
     const double mid = 0.5 * (a + b);
     const double half = 0.5 * (b - a);
+    // The speed |B'(t)| at the five points, two at a time in the lanes of a vector: each lane
+    // does the very operations of the one-at-a-time form (3u²·d01 + 6ut·d12 + 3t²·d23, then
+    // (x² + y²) + z² and its root), and a level's coaster tracks take some six thousand spans.
+    using Pair = double __attribute__((vector_size(16)));
+    const auto speeds = [&](int k0, int k1) {
+        const Pair t = Pair{mid, mid} + Pair{half, half} * Pair{x[k0], x[k1]};
+        const Pair u = 1.0 - t;
+        const Pair c0 = 3.0 * u * u;
+        const Pair c1 = 6.0 * u * t;
+        const Pair c2 = 3.0 * t * t;
+        const dvec3& p = derivative.d01;
+        const dvec3& q = derivative.d12;
+        const dvec3& r = derivative.d23;
+        const Pair vx = c0 * p.x + c1 * q.x + c2 * r.x;
+        const Pair vy = c0 * p.y + c1 * q.y + c2 * r.y;
+        const Pair vz = c0 * p.z + c1 * q.z + c2 * r.z;
+        const Pair squared = vx * vx + vy * vy + vz * vz;
+        return std::array<double, 2>{std::sqrt(squared[0]), std::sqrt(squared[1])};
+    };
+    const std::array<double, 2> s01 = speeds(0, 1);
+    const std::array<double, 2> s23 = speeds(2, 3);
+    const std::array<double, 2> s4 = speeds(4, 4);
     double sum = 0.0;
-    for (int k = 0; k < 5; ++k)
-        sum += w[k] * glm::length(derivative.At(mid + half * x[k]));
+    sum += w[0] * s01[0];
+    sum += w[1] * s01[1];
+    sum += w[2] * s23[0];
+    sum += w[3] * s23[1];
+    sum += w[4] * s4[0];
     return sum * half;
 }
 
@@ -60,6 +86,14 @@ dvec3 SquareTo(dvec3 v, dvec3 t, dvec3 fallback) {
     const dvec3 r = v - glm::dot(v, t) * t;
     const double len = glm::length(r);
     return len > 1e-9 ? r / len : fallback;
+}
+
+// SquareTo with the fallback worked out only when it is needed (hardly ever).
+template <class Fallback>
+dvec3 SquareToElse(dvec3 v, dvec3 t, Fallback&& fallback) {
+    const dvec3 r = v - glm::dot(v, t) * t;
+    const double len = glm::length(r);
+    return len > 1e-9 ? r / len : fallback();
 }
 
 // Carries the frame vector r from (x0, t0) to (x1, t1) by the double reflection method: the
@@ -76,7 +110,8 @@ dvec3 Transport(dvec3 r, dvec3 x0, dvec3 t0, dvec3 x1, dvec3 t1) {
     const dvec3 v2 = t1 - tL;
     const double c2 = glm::dot(v2, v2);
     const dvec3 r1 = c2 > kTiny ? rL - (2.0 / c2) * glm::dot(v2, rL) * v2 : rL;
-    return SquareTo(r1, t1, SquareTo(r, t1, AnyPerpendicular(t1)));
+    return SquareToElse(r1, t1,
+                        [&] { return SquareToElse(r, t1, [&] { return AnyPerpendicular(t1); }); });
 }
 
 dvec3 Rotate(dvec3 v, dvec3 axis, double radians) {
@@ -133,21 +168,29 @@ VertexPath::VertexPath(const BezierPath& path, float spacing, const glm::mat4& t
     // Arc-length table: a few samples per vertex spacing, each span measured exactly.
     std::vector<double> segmentStart(segmentCount, 0.0);
     std::vector<double> segmentLength(segmentCount, 0.0);
-    double total = 0.0;
+    std::vector<int> segmentSpans(segmentCount, 0);
+    std::size_t sampleCount = 0;
     for (std::size_t s = 0; s < segmentCount; ++s) {
         const auto& p = segments_[s];
-        const Derivative derivative(p);
         const double hull =
             glm::length(p[1] - p[0]) + glm::length(p[2] - p[1]) + glm::length(p[3] - p[2]);
-        const int spans =
+        segmentSpans[s] =
             static_cast<int>(std::clamp(std::ceil(hull / spacing * 8.0), 8.0, 8192.0));
+        sampleCount += static_cast<std::size_t>(segmentSpans[s]) + 1;
+    }
+    samples_.reserve(sampleCount);
+    double total = 0.0;
+    for (std::size_t s = 0; s < segmentCount; ++s) {
+        const Derivative derivative(segments_[s]);
+        const int spans = segmentSpans[s];
         segmentStart[s] = total;
         samples_.push_back({total, 0.0, s});
+        double t0 = 0.0;  // (j - 1) / spans
         for (int j = 1; j <= spans; ++j) {
-            const double t0 = static_cast<double>(j - 1) / spans;
             const double t1 = static_cast<double>(j) / spans;
             total += ArcLength(derivative, t0, t1);
             samples_.push_back({total, t1, s});
+            t0 = t1;
         }
         segmentLength[s] = total - segmentStart[s];
     }
@@ -186,9 +229,10 @@ VertexPath::VertexPath(const BezierPath& path, float spacing, const glm::mat4& t
     std::vector<dvec3> t(n);
     std::vector<double> d(n);
     std::vector<Location> at(n);
+    std::size_t from = 0;
     for (std::size_t i = 0; i < n; ++i) {
         d[i] = (!closed_ && i == n - 1) ? total : step * static_cast<double>(i);
-        at[i] = Locate(d[i]);
+        at[i] = Locate(d[i], &from);
         x[i] = CurvePoint(at[i]);
         t[i] = CurveTangent(at[i]);
     }
@@ -208,7 +252,7 @@ VertexPath::VertexPath(const BezierPath& path, float spacing, const glm::mat4& t
     const dvec3 up(up_);
     if (space_ == PathSpace::xz) {
         for (std::size_t i = 0; i < n; ++i)
-            nrm[i] = SquareTo(up, t[i], AnyPerpendicular(t[i]));
+            nrm[i] = SquareToElse(up, t[i], [&] { return AnyPerpendicular(t[i]); });
     } else {
         nrm[0] = SquareTo(up, t[0], AnyPerpendicular(t[0]));
         for (std::size_t i = 0; i + 1 < n; ++i)
@@ -270,11 +314,20 @@ double VertexPath::Resolve(float d, EndOfPath end) const {
     return std::clamp(static_cast<double>(d), 0.0, len);
 }
 
-VertexPath::Location VertexPath::Locate(double d) const {
+VertexPath::Location VertexPath::Locate(double d, std::size_t* from) const {
     // Last sample at or before d. Segment boundaries appear twice with the same distance, so
     // the sample after it always lies in the same segment.
-    auto it = std::upper_bound(samples_.begin(), samples_.end(), d,
-                               [](double v, const Sample& s) { return v < s.distance; });
+    auto it = samples_.begin();
+    if (from) {
+        // The next vertex lies a few samples on: walked to, not searched for.
+        it += static_cast<std::ptrdiff_t>(*from);
+        while (it != samples_.end() && !(d < it->distance))
+            ++it;
+    } else {
+        it = std::upper_bound(samples_.begin(), samples_.end(), d,
+                              [](double v, const Sample& s) { return v < s.distance; });
+    }
+    if (from && it != samples_.begin()) *from = static_cast<std::size_t>(it - samples_.begin()) - 1;
     if (it == samples_.begin()) return {samples_.front().segment, samples_.front().t};
     const Sample& a = *(it - 1);
     if (it == samples_.end()) return {a.segment, a.t};
@@ -326,7 +379,11 @@ glm::vec3 VertexPath::PointAtDistance(float d, EndOfPath end) const {
 glm::vec3 VertexPath::DirectionAtDistance(float d, EndOfPath end) const {
     if (segments_.empty()) return tangents_.empty() ? glm::vec3(0, 0, 1) : tangents_.front();
     const double at = Resolve(d, end);
-    const dvec3 t = CurveTangent(Locate(at));
+    return DirectionAt(at, Locate(at));
+}
+
+glm::vec3 VertexPath::DirectionAt(double at, Location where) const {
+    const dvec3 t = CurveTangent(where);
     if (t != dvec3(0.0)) return glm::vec3(t);
     // Fully degenerate spot: the nearest vertex knows a direction.
     const std::size_t i =
@@ -342,6 +399,15 @@ glm::vec3 VertexPath::NormalAtDistance(float d, EndOfPath end) const {
 glm::quat VertexPath::RotationAtDistance(float d, EndOfPath end) const {
     const glm::vec3 forward = DirectionAtDistance(d, end);
     return math::LookRotation(forward, NormalAtDistance(d, end));
+}
+
+VertexPath::Placement VertexPath::PlacementAtDistance(float d, EndOfPath end) const {
+    if (segments_.empty()) return {PointAtDistance(d, end), RotationAtDistance(d, end)};
+    // The very steps of the two queries, each worked out once.
+    const double at = Resolve(d, end);
+    const Location where = Locate(at);
+    const glm::vec3 forward = DirectionAt(at, where);
+    return {glm::vec3(CurvePoint(where)), math::LookRotation(forward, NormalAt(at, forward))};
 }
 
 }  // namespace engine

@@ -56,6 +56,13 @@ class VertexPath {
     /// Rotation taking +z to the direction and +y to the normal at distance d: a rider's
     /// orientation on the track.
     glm::quat RotationAtDistance(float d, EndOfPath end = EndOfPath::stop) const;
+    /// PointAtDistance and RotationAtDistance together, from one look-up of d: a rider's
+    /// placement, asked for every frame of a ride.
+    struct Placement {
+        glm::vec3 point;
+        glm::quat rotation;
+    };
+    Placement PlacementAtDistance(float d, EndOfPath end = EndOfPath::stop) const;
     /// The point at time t (share of the length).
     glm::vec3 PointAtTime(float t, EndOfPath end = EndOfPath::stop) const {
         return PointAtDistance(t * length_, end);
@@ -73,10 +80,13 @@ class VertexPath {
     };
 
     double Resolve(float d, EndOfPath end) const;
-    Location Locate(double d) const;
+    /// With from, the search starts at sample *from (one at or before d) and leaves there
+    /// the sample found: distances asked in growing order are each found from the last.
+    Location Locate(double d, std::size_t* from = nullptr) const;
     glm::dvec3 CurvePoint(Location at) const;
     glm::dvec3 CurveTangent(Location at) const;
     glm::vec3 NormalAt(double d, glm::vec3 tangent) const;
+    glm::vec3 DirectionAt(double at, Location where) const;
 
     std::vector<std::array<glm::dvec3, 4>> segments_;  // already mapped
     std::vector<Sample> samples_;                      // arc-length table, ascending distance

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
 
 /// Every live component of one kind, in creation order, for a renderer that must find them all
 /// each frame without walking the scene. A component adds itself on construction and removes
-/// itself on destruction, so the list never holds a dead one.
+/// itself on destruction, so the list never holds a dead one. T is an engine object (every
+/// component is): its object-table slot locates it in the list.
 ///
 /// Removal is constant time: it leaves a hole that the next read of the list (or enough holes)
 /// closes in one pass, so tearing down a board of many thousand meshes stays linear.
@@ -23,28 +23,33 @@ class ComponentRegistry {
     }
     static void Add(T* item) {
         Lists& l = lists();
-        l.slots[item] = l.items.size();
+        const std::size_t slot = item->id().slot;
+        if (slot >= l.where.size()) l.where.resize(std::max(slot + 1, 2 * l.where.size()), kNone);
+        l.where[slot] = l.items.size();
         l.items.push_back(item);
     }
     static void Remove(T* item) {
         Lists& l = lists();
-        auto it = l.slots.find(item);
-        if (it == l.slots.end()) return;
-        l.items[it->second] = nullptr;
-        l.slots.erase(it);
+        const std::size_t slot = item->id().slot;
+        if (slot >= l.where.size() || l.where[slot] == kNone) return;
+        l.items[l.where[slot]] = nullptr;
+        l.where[slot] = kNone;
         if (++l.holes * 2 > l.items.size()) l.Compact();
     }
 
   private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     struct Lists {
         std::vector<T*> items;
-        std::unordered_map<const T*, std::size_t> slots;
+        // By object-table slot (components are objects, and a live object's slot is its own):
+        // where in items the component stands, or kNone.
+        std::vector<std::size_t> where;
         std::size_t holes = 0;
 
         void Compact() {
             items.erase(std::remove(items.begin(), items.end(), nullptr), items.end());
             for (std::size_t i = 0; i < items.size(); ++i)
-                slots[items[i]] = i;
+                where[items[i]->id().slot] = i;
             holes = 0;
         }
     };

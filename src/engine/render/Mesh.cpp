@@ -6,17 +6,35 @@
 
 namespace engine {
 
-Mesh::Mesh(const Mesh& other)
-    : name_(other.name_),
-      vertices_(other.vertices_),
-      normals_(other.normals_),
-      uv_(other.uv_),
-      colors_(other.colors_),
-      subMeshes_(other.subMeshes_),
-      bounds_(other.bounds_) {}
+std::shared_ptr<Mesh> Mesh::Deferred(std::string name, std::function<void(Mesh&)> make) {
+    auto mesh = std::make_shared<Mesh>(std::move(name));
+    mesh->pending_ = std::move(make);
+    return mesh;
+}
+
+void Mesh::RealiseNow() const {
+    // Taken out first: the setters that `make` calls read the mesh too. Every mesh is made
+    // non-const (shared as MeshRef), so filling it through a const reader is sound.
+    std::function<void(Mesh&)> make = std::move(pending_);
+    pending_ = nullptr;
+    make(const_cast<Mesh&>(*this));
+}
+
+Mesh::Mesh(const Mesh& other) {
+    other.Realise();  // a copy is of the made mesh, counting its own changes from 1
+    name_ = other.name_;
+    vertices_ = other.vertices_;
+    normals_ = other.normals_;
+    uv_ = other.uv_;
+    colors_ = other.colors_;
+    subMeshes_ = other.subMeshes_;
+    bounds_ = other.bounds_;
+}
 
 Mesh& Mesh::operator=(const Mesh& other) {
     if (this == &other) return *this;
+    Realise();
+    other.Realise();
     name_ = other.name_;
     vertices_ = other.vertices_;
     normals_ = other.normals_;
@@ -29,31 +47,37 @@ Mesh& Mesh::operator=(const Mesh& other) {
 }
 
 void Mesh::SetVertices(std::vector<glm::vec3> v) {
+    Realise();
     vertices_ = std::move(v);
     ++version_;
 }
 
 void Mesh::SetNormals(std::vector<glm::vec3> n) {
+    Realise();
     normals_ = std::move(n);
     ++version_;
 }
 
 void Mesh::SetUVs(std::vector<glm::vec2> uv) {
+    Realise();
     uv_ = std::move(uv);
     ++version_;
 }
 
 void Mesh::SetColors(std::vector<glm::vec4> c) {
+    Realise();
     colors_ = std::move(c);
     ++version_;
 }
 
 void Mesh::SetSubMeshCount(int count) {
+    Realise();
     subMeshes_.resize(static_cast<std::size_t>(count < 0 ? 0 : count));
     ++version_;
 }
 
 void Mesh::SetTriangles(std::vector<std::uint32_t> indices, int subMesh) {
+    Realise();
     if (subMesh < 0) return;
     if (indices.size() % 3 != 0) {
         Debug::Log("Mesh " + name_ + ": index count " + std::to_string(indices.size()) +
@@ -85,12 +109,14 @@ void Mesh::SetTriangles(std::vector<std::uint32_t> indices, int subMesh) {
 }
 
 const std::vector<std::uint32_t>& Mesh::GetTriangles(int subMesh) const {
+    Realise();
     static const std::vector<std::uint32_t> kNone;
     if (subMesh < 0 || static_cast<std::size_t>(subMesh) >= subMeshes_.size()) return kNone;
     return subMeshes_[static_cast<std::size_t>(subMesh)];
 }
 
 void Mesh::RecalculateBounds() {
+    Realise();
     if (vertices_.empty()) {
         bounds_ = Bounds{};
     } else {
@@ -106,6 +132,7 @@ void Mesh::RecalculateBounds() {
 }
 
 void Mesh::RecalculateNormals() {
+    Realise();
     std::vector<glm::vec3> n(vertices_.size(), glm::vec3(0.0f));
     for (const auto& tris : subMeshes_) {
         for (std::size_t i = 0; i + 2 < tris.size(); i += 3) {
@@ -128,6 +155,7 @@ void Mesh::RecalculateNormals() {
 }
 
 void Mesh::Clear() {
+    Realise();
     vertices_.clear();
     normals_.clear();
     uv_.clear();

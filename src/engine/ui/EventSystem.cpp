@@ -108,7 +108,15 @@ void EventSystem::Update() {
     }
     if (touches.empty()) return;
 
-    const std::vector<UiElement> elements = UiRenderOrder::Collect(*scene());
+    // The UI is walked only when a touch may land on a button: one that begins, or one that
+    // moves or ends while some press still holds its button. A swipe across the board, which
+    // began on no button, needs no walk frame after frame.
+    const bool anyBegins = std::any_of(touches.begin(), touches.end(),
+                                       [](const Touch& t) { return t.phase == TouchPhase::Began; });
+    const bool anyButtonHeld = std::any_of(presses_.begin(), presses_.end(),
+                                           [](const Press& p) { return bool(p.button); });
+    const std::vector<UiElement> elements =
+        anyBegins || anyButtonHeld ? UiRenderOrder::Collect(*scene()) : std::vector<UiElement>{};
     std::vector<Handle<Button>> clicks;
     for (const Touch& t : touches) {
         auto it = std::find_if(presses_.begin(), presses_.end(),

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -253,4 +254,24 @@ TEST(VertexPath, VerticalStartFallsBackToAnyUp) {
     const VertexPath vp(BezierPath::Smooth({{0, 0, 0}, {0, 5, 0}, {0, 8, 3}}));
     ExpectFrameOrthonormal(vp);
     EXPECT_GT(MinConsecutiveNormalDot(vp, false), 0.99f);
+}
+
+TEST(VertexPath, PlacementIsThePointAndTheRotationBitForBit) {
+    const BezierPath still({{glm::vec3(0), glm::vec3(0), glm::vec3(0)},
+                            {glm::vec3(0, 0, 4), glm::vec3(0), glm::vec3(0)}});
+    const VertexPath paths[] = {VertexPath(QuarterCircle(5.0f)), VertexPath(VerticalLoop()),
+                                VertexPath(still), VertexPath(BezierPath::Smooth({{1, 2, 3}})),
+                                VertexPath()};
+    for (const VertexPath& vp : paths) {
+        for (float d :
+             {-1.0f, 0.0f, 0.37f, 2.5f, vp.length(), vp.length() + 1.0f, 1e9f, std::nanf("")}) {
+            for (EndOfPath end : {EndOfPath::stop, EndOfPath::loop}) {
+                const VertexPath::Placement at = vp.PlacementAtDistance(d, end);
+                const glm::vec3 p = vp.PointAtDistance(d, end);
+                const glm::quat q = vp.RotationAtDistance(d, end);
+                EXPECT_EQ(std::memcmp(&at.point, &p, sizeof p), 0) << d;
+                EXPECT_EQ(std::memcmp(&at.rotation, &q, sizeof q), 0) << d;
+            }
+        }
+    }
 }

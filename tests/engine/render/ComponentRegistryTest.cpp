@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Object.h"
 #include "engine/render/ComponentRegistry.h"
 
 namespace {
 
-struct Item {
-    int id;
+// Registered kinds are engine objects: the registry finds an item by its object-table slot.
+struct Item : engine::Object {
+    int n = 0;
 };
 
 }  // namespace
@@ -19,7 +21,7 @@ TEST(ComponentRegistry, HoldsTheLiveItemsInCreationOrderThroughAnyRemovals) {
     std::vector<Item> pool(400);
     std::vector<Item*> live;
     for (int i = 0; i < 400; ++i) {
-        pool[static_cast<std::size_t>(i)].id = i;
+        pool[static_cast<std::size_t>(i)].n = i;
         Registry::Add(&pool[static_cast<std::size_t>(i)]);
         live.push_back(&pool[static_cast<std::size_t>(i)]);
     }

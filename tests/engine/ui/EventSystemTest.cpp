@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ui/Button.h"
@@ -190,4 +191,32 @@ TEST(Button, InteractabilityFollowsEveryChangeToTheGroupsAbove) {
         EXPECT_EQ(button->IsInteractable(), expected);
         EXPECT_EQ(button->IsInteractable(), UIGroup::EffectOn(button->node()).interactable);
     }
+}
+
+// A held button looks pressed only while the finger is on it; a swipe that began off every
+// button presses nothing it crosses and clicks nothing where it ends.
+TEST_F(ClickFixture, AHeldButtonFollowsTheFingerAndASwipeFromElsewherePressesNothing) {
+    ui.Touch(0, centre, TouchPhase::Began);
+    ui.Frame();
+    for (const auto& [at, pressed] :
+         {std::pair{glm::vec2(10, 10), false}, std::pair{centre + glm::vec2(20, 0), true},
+          std::pair{glm::vec2(10, 10), false}}) {
+        ui.Touch(0, at, TouchPhase::Moved);
+        ui.Frame();
+        EXPECT_EQ(button->tint(), pressed ? btn()->pressedColor : btn()->normalColor);
+    }
+    ui.Touch(0, glm::vec2(10, 10), TouchPhase::Ended);
+    ui.Frame();
+    EXPECT_TRUE(clicks.empty());
+
+    ui.Touch(1, {10, 10}, TouchPhase::Began);
+    ui.Frame();
+    for (glm::vec2 at : {centre, centre + glm::vec2(10, 0)}) {
+        ui.Touch(1, at, TouchPhase::Moved);
+        ui.Frame();
+        EXPECT_EQ(button->tint(), btn()->normalColor);
+    }
+    ui.Touch(1, centre, TouchPhase::Ended);
+    ui.Frame();
+    EXPECT_TRUE(clicks.empty());
 }
