@@ -105,6 +105,7 @@ void GlRenderer::Render(const Scene& scene, const UiDrawList& ui, int width, int
 
     glDepthMask(GL_TRUE);
     glClearDepthf(1.0f);
+    bool warming = false;
     // With no camera (a loading screen) the UI still draws over the sky.
     if (cameras.empty()) {
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -115,12 +116,23 @@ void GlRenderer::Render(const Scene& scene, const UiDrawList& ui, int width, int
             meshPass_.Gather(scene, meshes_);
             blobPass_.Gather(meshPass_.items());
         }
+        // Under an opaque overlay covering the screen (a loading picture) the scene would
+        // shade every pixel for nothing. It is still gathered (its uploads done before it
+        // shows) and drawn once whenever what it holds changes, into one pixel, so that the
+        // driver compiles its shaders behind the cover rather than on the first frame that
+        // shows it.
+        const std::size_t held = meshPass_.items().size() + blobPass_.count();
+        const bool covered = GlUiPass::HidesScreen(ui, width, height, textures_);
+        stats_.sceneHidden = covered && held == drawnHeld_;
+        warming = covered && !stats_.sceneHidden;
+        drawnHeld_ = held;
         const GlLighting light = GlLighting::FromScene(scene);
-        for (const Camera* cam : cameras) {
+        for (const Camera* cam : stats_.sceneHidden ? std::vector<const Camera*>{} : cameras) {
             const GlView view = GlView::FromCamera(*cam, width, height);
             if (view.viewport.z <= 0 || view.viewport.w <= 0) continue;
             glEnable(GL_SCISSOR_TEST);
-            glScissor(view.viewport.x, view.viewport.y, view.viewport.z, view.viewport.w);
+            glScissor(view.viewport.x, view.viewport.y, warming ? 1 : view.viewport.z,
+                      warming ? 1 : view.viewport.w);
             // A plain backdrop (a calm sea under the whole view) that hides nothing is the
             // colour the picture is cleared to rather than one more layer of shaded pixels.
             std::optional<GlMeshPass::Backdrop> backdrop = meshPass_.PlainBackdrop(view, light);
@@ -154,9 +166,14 @@ void GlRenderer::Render(const Scene& scene, const UiDrawList& ui, int width, int
         }
         stats_.meshDrawCalls = meshPass_.drawCalls();
         stats_.perPixelMeshDrawCalls = meshPass_.perPixelDrawCalls();
-        stats_.blobShadows = blobPass_.count();
+        stats_.blobShadows = stats_.sceneHidden ? 0 : blobPass_.count();
     }
-    target_.PresentTo(windowWidth, windowHeight);
+    if (warming) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 1, 1);
+    }
+    if (!stats_.sceneHidden) target_.PresentTo(windowWidth, windowHeight);
+    glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     {
         FrameTimingScope t("ui pass");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "engine/backend/gl/GlBlobShadowPass.h"
 #include "engine/backend/gl/GlMeshCache.h"
@@ -33,6 +34,7 @@ class GlRenderer {
         int skyDraws = 0;  ///< cameras whose sky showed (a sea or ground filling the view hides it)
         int backdropClears = 0;  ///< cameras whose plain backdrop was drawn as the clear colour
         int uiDrawCalls = 0;
+        bool sceneHidden = false;  ///< an opaque overlay covered the screen: no scene drawn
         std::size_t particles = 0;
         std::size_t blobShadows = 0;
     };
@@ -72,6 +74,8 @@ class GlRenderer {
     GlProgram sky_;
     GLint uSkyTop_ = -1, uSkyBottom_ = -1;
     GLuint emptyVao_ = 0;
+    // How many meshes and blob shadows the scene held when last gathered.
+    std::size_t drawnHeld_ = SIZE_MAX;
     Stats stats_;
 };
 

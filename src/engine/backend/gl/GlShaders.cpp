@@ -272,6 +272,17 @@ void main() {
 }
 )";
 
+// An opaque picture faded by the blend's constant alpha: no colour to interpolate or multiply.
+const char* const kUiFadedFragment = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uTexture;
+in vec2 vUv;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTexture, vUv);
+}
+)";
+
 const char* const kUiPlainFragment = R"(#version 300 es
 precision mediump float;
 in vec4 vColor;

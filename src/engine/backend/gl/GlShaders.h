@@ -32,6 +32,7 @@ extern const char* const kParticleFragment;
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
 /// The same without a texture: the quad's colour alone.
+extern const char* const kUiFadedFragment;
 extern const char* const kUiPlainFragment;
 
 }  // namespace engine::gl::shaders

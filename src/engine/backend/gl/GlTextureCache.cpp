@@ -59,6 +59,13 @@ void GlTextureCache::Upload(Entry& e, const Texture& tex) {
     e.width = tex.width;
     e.height = tex.height;
     e.version = tex.version;
+    e.opaque = true;
+    for (std::size_t i = 3; i < tex.pixels.size(); i += 4) {
+        if (tex.pixels[i] != 255) {
+            e.opaque = false;
+            break;
+        }
+    }
 }
 
 GLuint GlTextureCache::Get(const TextureRef& tex) {
@@ -87,6 +94,13 @@ GLuint GlTextureCache::Get(const TextureRef& tex) {
         Upload(e, *tex);
     }
     return e.id;
+}
+
+bool GlTextureCache::Opaque(const TextureRef& tex) const {
+    if (!tex) return true;  // drawn white
+    const auto it = entries_.find(tex.get());
+    return it != entries_.end() && it->second.id != 0 && it->second.owner.lock() == tex &&
+           it->second.version == tex->version && it->second.opaque;
 }
 
 void GlTextureCache::CollectExpired(std::unordered_map<const Texture*, Entry>& entries) {

@@ -22,6 +22,9 @@ class GlTextureCache {
     /// The GL texture for tex; a 1x1 white texture for an empty or malformed one.
     GLuint Get(const TextureRef& tex);
     GLuint white();
+    /// Whether every texel of tex (already made real by Get) is fully opaque: known from its
+    /// upload, so asking costs a lookup.
+    bool Opaque(const TextureRef& tex) const;
     /// A copy of tex (already made real by Get) that holds, at texel (i, j), what linear
     /// filtering reads halfway before texel i across (when acrossX) and halfway before row j
     /// (when acrossY): one texel wider or taller, so that a quad whose pixels all sample on
@@ -39,6 +42,7 @@ class GlTextureCache {
         std::uint32_t version = 0;
         int width = 0;
         int height = 0;
+        bool opaque = false;
     };
     void Upload(Entry& e, const Texture& tex);
     static void CollectExpired(std::unordered_map<const Texture*, Entry>& entries);

@@ -16,6 +16,9 @@ bool GlUiPass::Init() {
     uTexture_ = program_.Uniform("uTexture");
     if (!plain_.Build("ui plain", shaders::kUiVertex, shaders::kUiPlainFragment)) return false;
     uPlainScreen_ = plain_.Uniform("uScreen");
+    if (!faded_.Build("ui faded", shaders::kUiVertex, shaders::kUiFadedFragment)) return false;
+    uFadedScreen_ = faded_.Uniform("uScreen");
+    uFadedTexture_ = faded_.Uniform("uTexture");
     glGenSamplers(1, &nearest_);
     glSamplerParameteri(nearest_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glSamplerParameteri(nearest_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -42,6 +45,7 @@ bool GlUiPass::Init() {
 void GlUiPass::Release() {
     program_.Release();
     plain_.Release();
+    faded_.Release();
     if (nearest_) glDeleteSamplers(1, &nearest_);
     nearest_ = 0;
     if (vao_) glDeleteVertexArrays(1, &vao_);
@@ -71,6 +75,16 @@ bool OpaqueOverTiles(const UiQuad& q) {
     if (q.texture || q.color.w < 1.0f) return false;
     const glm::vec2 a = q.corners[1] - q.corners[0], b = q.corners[3] - q.corners[0];
     return std::abs(a.x * b.y - a.y * b.x) >= 64.0f * 64.0f;
+}
+
+// The alpha an opaque picture in white is faded to, for the blend to apply as its constant
+// (negative when the quad is not one): the texels' alpha times the quad's is then the quad's,
+// and the colour multiplies nothing, so both ways give the same pixels.
+float FadeOf(const UiQuad& q, const GlTextureCache& textures) {
+    if (!q.texture || q.color.x != 1.0f || q.color.y != 1.0f || q.color.z != 1.0f ||
+        q.color.w < 0.0f || q.color.w > 1.0f || !textures.Opaque(q.texture))
+        return -1.0f;
+    return q.color.w;
 }
 
 // Pixels p0..p1 show texels t0..t1.
@@ -259,6 +273,23 @@ GlUiPass::Fill GlUiPass::FillOf(const UiQuad& q, bool unscaled) {
                : Fill::Filtered;
 }
 
+bool GlUiPass::HidesScreen(const UiDrawList& list, int screenWidth, int screenHeight,
+                           GlTextureCache& textures) {
+    for (const UiQuad& q : list.quads) {
+        const glm::vec2* c = q.corners;
+        const bool upright = c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[3].x &&
+                             c[1].x == c[2].x && c[1].x > c[0].x && c[3].y > c[0].y;
+        if (!upright || q.color.w < 1.0f || q.clip.z > q.clip.x) continue;
+        if (c[0].x > 0.0f || c[0].y > 0.0f || c[2].x < float(screenWidth) ||
+            c[2].y < float(screenHeight))
+            continue;
+        // Filtering between opaque texels (or clamped at the edge) gives opaque samples.
+        if (q.texture) textures.Get(q.texture);
+        if (textures.Opaque(q.texture)) return true;
+    }
+    return false;
+}
+
 void GlUiPass::Draw(const UiDrawList& list, int screenWidth, int screenHeight, int viewportWidth,
                     int viewportHeight, GlTextureCache& textures) {
     drawCalls_ = 0;
@@ -278,7 +309,9 @@ void GlUiPass::Draw(const UiDrawList& list, int screenWidth, int screenHeight, i
                                  int(q.clip.w - q.clip.y));
         const Fill fill = FillOf(q, unscaled);
         if (fill == Fill::Filtered && unscaled && NearestCopy(q, textures, scissor)) continue;
-        quadRuns_.push_back(Run{texture, fill, !OpaqueOverTiles(q), scissor});
+        Run run{texture, fill, !OpaqueOverTiles(q), scissor};
+        if (fill != Fill::Plain) run.fade = FadeOf(q, textures);
+        quadRuns_.push_back(run);
         // Corners go bottom-left, bottom-right, top-right, top-left; uv follows.
         const float u[4] = {q.uvMin.x, q.uvMax.x, q.uvMax.x, q.uvMin.x};
         const float v[4] = {q.uvMin.y, q.uvMin.y, q.uvMax.y, q.uvMax.y};
@@ -308,6 +341,9 @@ void GlUiPass::Draw(const UiDrawList& list, int screenWidth, int screenHeight, i
 
     plain_.Use();
     glUniform2f(uPlainScreen_, float(screenWidth), float(screenHeight));
+    faded_.Use();
+    glUniform2f(uFadedScreen_, float(screenWidth), float(screenHeight));
+    glUniform1i(uFadedTexture_, 0);
     program_.Use();
     glUniform2f(uScreen_, float(screenWidth), float(screenHeight));
     glUniform1i(uTexture_, 0);
@@ -320,6 +356,7 @@ void GlUiPass::Draw(const UiDrawList& list, int screenWidth, int screenHeight, i
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     bool blending = true;
+    bool constantAlpha = false;
     glDisable(GL_SCISSOR_TEST);
     glm::ivec4 scissor{0};
     std::size_t i = 0;
@@ -328,10 +365,20 @@ void GlUiPass::Draw(const UiDrawList& list, int screenWidth, int screenHeight, i
         std::size_t j = i + 1;
         while (j < quads && quadRuns_[j] == run)
             ++j;
-        const GlProgram* program = run.fill == Fill::Plain ? &plain_ : &program_;
+        const bool faded = run.fade >= 0.0f;
+        const GlProgram* program = run.fill == Fill::Plain ? &plain_ : faded ? &faded_ : &program_;
         if (program != current) {
             program->Use();
             current = program;
+        }
+        if (faded) glBlendColor(0.0f, 0.0f, 0.0f, run.fade);
+        if (faded != constantAlpha) {
+            if (faded)
+                glBlendFunc(GL_CONSTANT_ALPHA, GL_ONE_MINUS_CONSTANT_ALPHA);
+            else
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                    GL_ONE_MINUS_SRC_ALPHA);
+            constantAlpha = faded;
         }
         if (run.blend != blending) {
             if (run.blend)
@@ -360,6 +407,8 @@ void GlUiPass::Draw(const UiDrawList& list, int screenWidth, int screenHeight, i
         i = j;
     }
     glDisable(GL_SCISSOR_TEST);
+    if (constantAlpha)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glBindSampler(0, 0);
     glBindVertexArray(0);
     glDisable(GL_BLEND);

@@ -16,8 +16,9 @@ enum class UiSamples : std::uint8_t { Anywhere, OnCentres, OnEdges, Filtered };
 /// The overlay: the draw list's quads in order, alpha blended, one draw per run of quads that
 /// share a texture, a way of sampling it and blending. Plain quads skip the texture altogether,
 /// pictures shown texel for pixel are sampled nearest (the same picture, a quarter of the
-/// reads), and big opaque plain quads are not blended: on a software rasteriser the overlay's
-/// pixels cost as much as the scene's.
+/// reads), opaque pictures in white (a fading loading picture) take their alpha from the
+/// blend's constant, and big opaque plain quads are not blended: on a software rasteriser the
+/// overlay's pixels cost as much as the scene's.
 class GlUiPass {
   public:
     bool Init();
@@ -27,6 +28,11 @@ class GlUiPass {
     void Draw(const UiDrawList& list, int screenWidth, int screenHeight, int viewportWidth,
               int viewportHeight, GlTextureCache& textures);
     int drawCalls() const { return drawCalls_; }
+    /// Whether one quad of the list hides the whole screenWidth x screenHeight screen under
+    /// it: upright, not clipped, fully opaque in its colour and in every texel. Whatever is
+    /// drawn before it (the scene) then shows nowhere. Makes the quads' textures real.
+    static bool HidesScreen(const UiDrawList& list, int screenWidth, int screenHeight,
+                            GlTextureCache& textures);
 
   private:
     struct Vertex {
@@ -39,6 +45,9 @@ class GlUiPass {
         Fill fill;
         bool blend;
         glm::ivec4 scissor;  // x, y, width, height; width 0 for none
+        // An opaque picture in white faded to this alpha, given to the blend as a constant
+        // rather than to every vertex; negative for none.
+        float fade = -1.0f;
         bool operator==(const Run&) const = default;
     };
     static Fill FillOf(const UiQuad& q, bool unscaled);
@@ -52,7 +61,9 @@ class GlUiPass {
 
     GlProgram program_;
     GlProgram plain_;
+    GlProgram faded_;
     GLint uScreen_ = -1, uTexture_ = -1, uPlainScreen_ = -1;
+    GLint uFadedScreen_ = -1, uFadedTexture_ = -1;
     GLuint nearest_ = 0;
     std::vector<Run> quadRuns_;
     GLuint vbo_ = 0, ibo_ = 0, vao_ = 0;

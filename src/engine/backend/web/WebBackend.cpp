@@ -13,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Screen.h"
 #include "engine/platform/Application.h"
+#include "engine/ui/UiDrawListCull.h"
 
 namespace engine {
 
@@ -241,6 +242,8 @@ void WebBackend::Present(Scene& scene) {
     if (context_ <= 0) return;
     uiList_.Clear();
     if (uiProvider_) uiProvider_(uiList_);
+    // What later opaque quads hide would only cost fill.
+    CullUiDrawList(uiList_);
     renderer_.Render(scene, uiList_, width_, height_, msaaSamples_, width_, height_);
 }
 

@@ -506,6 +506,142 @@ TEST_F(SdlBackendTest, OverlayQuadsHiddenUnderOpaqueOnesAreLeftOutWithoutChangin
     EXPECT_EQ(differing, 0u);
 }
 
+// A fading opaque picture in white is blended with the fade as the blend's constant: the
+// pixels are those of the same picture drawn the general way (its twin with one translucent
+// texel in a corner, compared away from it), shown texel for pixel and stretched alike.
+TEST_F(SdlBackendTest, FadingOpaquePicturesLookAsBlendedTheGeneralWay) {
+    if (!Open()) GTEST_SKIP() << "no GL context with the offscreen driver: " << skipReason_;
+    const auto picture = [](int size, std::uint8_t cornerAlpha) {
+        auto t = std::make_shared<Texture>();
+        t->Resize(size, size);
+        t->filterLinear = true;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                std::uint8_t* p = t->At(x, y);
+                p[0] = std::uint8_t(x * 251 / size), p[1] = std::uint8_t(y * 239 / size),
+                p[2] = std::uint8_t((x * 7 + y * 13) % 256), p[3] = 255;
+            }
+        }
+        t->At(0, 0)[3] = cornerAlpha;
+        return t;
+    };
+    AddCamera();
+    AddMesh("Cube", MeshPrimitives::Box({2, 2, 2}, {Palette::kMeshU, 0}), {0, 1, 0}, 0.125f, 1.0f);
+    std::vector<std::vector<std::uint8_t>> shots;
+    for (std::uint8_t cornerAlpha : {std::uint8_t(255), std::uint8_t(254)}) {
+        const TextureRef stretched = picture(16, cornerAlpha), oneToOne = picture(200, cornerAlpha);
+        backend_.SetUiProvider([&](UiDrawList& list) {
+            auto quad = [&](float x0, float y0, float x1, float y1, TextureRef t, float alpha) {
+                UiQuad q;
+                q.corners[0] = {x0, y0}, q.corners[1] = {x1, y0}, q.corners[2] = {x1, y1},
+                q.corners[3] = {x0, y1};
+                q.texture = std::move(t);
+                q.color = {1.0f, 1.0f, 1.0f, alpha};
+                list.quads.push_back(q);
+            };
+            quad(0, 0, 540, 960, stretched, 0.37f);
+            quad(300, 600, 500, 800, oneToOne, 0.61f);
+            quad(40, 300, 240, 500, oneToOne, 0.5f);
+        });
+        backend_.RequestScreenshot("");
+        Frame();
+        shots.push_back(backend_.lastScreenshot());
+    }
+    ASSERT_EQ(shots[0].size(), shots[1].size());
+    const int w = backend_.lastScreenshotWidth(), h = backend_.lastScreenshotHeight();
+    std::size_t differing = 0, compared = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            // Screen rows run top down: away from the translucent texels at the bottom left
+            // of each picture.
+            const int up = h - 1 - y;
+            if ((x < 100 && up < 100) || (x >= 300 && x < 310 && up >= 600 && up < 610) ||
+                (x >= 40 && x < 50 && up >= 300 && up < 310))
+                continue;
+            const std::size_t i = (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4;
+            ++compared;
+            differing += !std::equal(&shots[0][i], &shots[0][i] + 3, &shots[1][i]);
+        }
+    }
+    EXPECT_GT(compared, std::size_t(w * h / 2));
+    EXPECT_EQ(differing, 0u);
+}
+
+// Under an opaque picture covering the whole screen (the loading screen) the scene is not drawn
+// after its first frame, and the screen is the same to the last bit as with nothing under the
+// picture; a picture with one translucent texel, faded a little, or a pixel short of an edge
+// leaves the scene drawn.
+TEST_F(SdlBackendTest, SceneUnderAnOpaqueScreenCoveringPictureIsLeftOut) {
+    if (!Open()) GTEST_SKIP() << "no GL context with the offscreen driver: " << skipReason_;
+    const auto picture = [](std::uint8_t cornerAlpha) {
+        auto t = std::make_shared<Texture>();
+        t->Resize(16, 16);
+        t->filterLinear = true;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                std::uint8_t* p = t->At(x, y);
+                p[0] = std::uint8_t(x * 16), p[1] = std::uint8_t(y * 16),
+                p[2] = std::uint8_t((x ^ y) * 16), p[3] = 255;
+            }
+        }
+        t->At(15, 15)[3] = cornerAlpha;
+        return t;
+    };
+    struct Case {
+        const char* what;
+        TextureRef texture;
+        float alpha;
+        float top;  // of the screen's 960
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"an opaque picture", picture(255), 1.0f, 960.0f, true},
+        {"a plain opaque quad", nullptr, 1.0f, 960.0f, true},
+        {"one texel translucent", picture(254), 1.0f, 960.0f, false},
+        {"faded a little", picture(255), 0.999f, 960.0f, false},
+        {"a pixel short of the top", picture(255), 1.0f, 959.0f, false},
+    };
+    Camera* cam = AddCamera();
+    AddMesh("Cube", MeshPrimitives::Box({2, 2, 2}, {Palette::kMeshU, 0}), {0, 1, 0}, 0.125f, 1.0f);
+    for (const Case& c : cases) {
+        backend_.SetUiProvider([&](UiDrawList& list) {
+            UiQuad q;
+            q.corners[0] = {0, 0}, q.corners[1] = {540, 0}, q.corners[2] = {540, c.top},
+            q.corners[3] = {0, c.top};
+            q.texture = c.texture;
+            q.color = {0.9f, 1.0f, 0.8f, c.alpha};
+            list.quads.push_back(q);
+            // Drawn over it, as the title is over the loading picture.
+            q.corners[0] = {100, 400}, q.corners[1] = {300, 400}, q.corners[2] = {300, 600},
+            q.corners[3] = {100, 600};
+            q.texture = nullptr;
+            q.color = {1.0f, 0.5f, 0.0f, 0.5f};
+            list.quads.push_back(q);
+        });
+        cam->node()->SetActive(true);
+        Frame();
+        // A new scene is drawn once even under a cover, its shaders made ready for the frame
+        // it shows in.
+        if (&c == cases) {
+            EXPECT_FALSE(backend_.stats().sceneHidden);
+        }
+        backend_.RequestScreenshot("");
+        Frame();
+        EXPECT_EQ(backend_.stats().sceneHidden, c.hidden) << c.what;
+        EXPECT_EQ(backend_.stats().meshDrawCalls > 0, !c.hidden) << c.what;
+        if (!c.hidden) continue;
+        const std::vector<std::uint8_t> over = backend_.lastScreenshot();
+        cam->node()->SetActive(false);
+        backend_.RequestScreenshot("");
+        Frame();
+        ASSERT_EQ(over.size(), backend_.lastScreenshot().size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < over.size(); i += 4)
+            differing += !std::equal(&over[i], &over[i] + 4, &backend_.lastScreenshot()[i]);
+        EXPECT_EQ(differing, 0u) << c.what;
+    }
+}
+
 // A sea filling the view hides the sky, which is then not drawn; seen from below (its back,
 // culled) or not filling the view, the sky shows as ever.
 TEST_F(SdlBackendTest, SkyIsLeftOutOnlyWhereASeaFillsTheView) {
