@@ -66,6 +66,22 @@ HelperMethods* PlayerPackageHandler::helpers() const {
     return scripts ? scripts->GetComponent<HelperMethods>() : nullptr;
 }
 
+float PlayerPackageHandler::DampAngle(DampStep& memo, float current, float target, float& velocity,
+                                      float smoothTime, float deltaTime) {
+    const float in[5] = {current, target, velocity, smoothTime, deltaTime};
+    if (memo.valid && std::memcmp(in, memo.in, sizeof in) == 0) {
+        velocity = memo.velocityOut;
+        return memo.result;
+    }
+    const float result =
+        engine::math::SmoothDampAngle(current, target, velocity, smoothTime, deltaTime);
+    std::memcpy(memo.in, in, sizeof in);
+    memo.result = result;
+    memo.velocityOut = velocity;
+    memo.valid = true;
+    return result;
+}
+
 void PlayerPackageHandler::Update() {
     engine::Node* container = packageContainer.get();
     engine::Node* ref = rotationRef.get();
@@ -80,9 +96,9 @@ void PlayerPackageHandler::Update() {
     }
     const glm::vec3 target = refEuler_;
     const float dt = engine::Time::deltaTime();
-    xRot = engine::math::SmoothDampAngle(xRot, target.x, xRotVel, rotSmoothTime, dt);
-    yRot = engine::math::SmoothDampAngle(yRot, target.y, yRotVel, rotSmoothTime, dt);
-    zRot = engine::math::SmoothDampAngle(zRot, target.z, zRotVel, rotSmoothTime, dt);
+    xRot = DampAngle(xDamp_, xRot, target.x, xRotVel, rotSmoothTime, dt);
+    yRot = DampAngle(yDamp_, yRot, target.y, yRotVel, rotSmoothTime, dt);
+    zRot = DampAngle(zDamp_, zRot, target.z, zRotVel, rotSmoothTime, dt);
     // The smoothed angles would be set as the stack's world rotation here, but the local
     // rotation set below replaces that before anything reads it, so only the local one is set.
     // The stack keeps a fixed turn about the vertical; only its tilt sways, within limits.

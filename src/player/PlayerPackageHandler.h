@@ -70,4 +70,14 @@ class PlayerPackageHandler : public engine::Component {
     glm::vec3 stackAngles_{0.0f};
     glm::quat stackRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     bool stackAnglesValid_ = false;
+    // One axis's last damping step, inputs and outputs, bit for bit: once the sway settles the
+    // step repeats exactly, and the same inputs give the same outputs without the arithmetic.
+    struct DampStep {
+        float in[5];  // current, target, velocity, smooth time, step
+        float result, velocityOut;
+        bool valid = false;
+    };
+    static float DampAngle(DampStep& memo, float current, float target, float& velocity,
+                           float smoothTime, float deltaTime);
+    DampStep xDamp_, yDamp_, zDamp_;
 };

@@ -55,6 +55,11 @@ class Component : public Object {
   protected:
     Component() = default;
 
+    /// While set, the scene passes this component over in the update step. For a component
+    /// that knows its Update would change nothing until something wakes it (which then clears
+    /// it); its place in the step order stays, so waking it changes no one's order.
+    void SetUpdateDormant(bool dormant) { updateDormant_ = dormant; }
+
   private:
     friend class Node;
     friend class Scene;
@@ -70,6 +75,7 @@ class Component : public Object {
     bool pendingDestroy_ = false;
     bool hasUpdate_ = false;
     bool hasLateUpdate_ = false;
+    bool updateDormant_ = false;
     // The type it was made as (see Node::AddComponent), so that a lookup of a final type is
     // one compare of addresses.
     const void* madeAs_ = nullptr;

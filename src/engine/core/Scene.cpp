@@ -138,7 +138,7 @@ void Scene::RunUpdateSteps() {
     // nothing is freed before the end of the frame, and components added meanwhile have not
     // started yet.
     for (Component* c : updateList_) {
-        if (c->started_ && !c->pendingDestroy_ && Steppable(c)) c->Update();
+        if (c->started_ && !c->updateDormant_ && !c->pendingDestroy_ && Steppable(c)) c->Update();
     }
 }
 

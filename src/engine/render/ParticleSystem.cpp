@@ -43,6 +43,7 @@ std::vector<ParticleSystem*> ParticleSystem::Targets(bool withChildren) {
 }
 
 void ParticleSystem::Restart() {
+    SetUpdateDormant(false);
     playing_ = true;
     emitting_ = true;
     time_ = 0.0f;
@@ -86,6 +87,7 @@ void ParticleSystem::SetParticles(std::span<const Particle> in) {
     const std::size_t cap = static_cast<std::size_t>(std::max(0, main.maxParticles));
     particles_.assign(in.begin(),
                       in.begin() + static_cast<std::ptrdiff_t>(std::min(cap, in.size())));
+    SetUpdateDormant(false);
 }
 
 glm::mat4 ParticleSystem::simulationToWorld() const {
@@ -167,7 +169,10 @@ void ParticleSystem::EmitOne(float ageOffset) {
     }
     // Spread over the frame: a particle born earlier in it has already moved.
     p.position += p.velocity * ageOffset;
-    if (p.remainingLifetime > 0.0f) particles_.push_back(p);
+    if (p.remainingLifetime > 0.0f) {
+        particles_.push_back(p);
+        SetUpdateDormant(false);
+    }
 }
 
 void ParticleSystem::EmitBurstsIn(float from, float to) {
@@ -257,6 +262,7 @@ void ParticleSystem::Step(float dt) {
 
 void ParticleSystem::OnEnable() {
     awakePlayPending_ = true;
+    SetUpdateDormant(false);
 }
 
 void ParticleSystem::Update() {
@@ -264,9 +270,15 @@ void ParticleSystem::Update() {
         awakePlayPending_ = false;
         if (main.playOnAwake) Play(false);
     }
-    // Stopped with nothing alive, a step would change nothing: most effects, most frames.
-    if (!playing_ && particles_.empty()) return;
+    // Stopped with nothing alive, a step would change nothing: most effects, most frames. Such
+    // an effect sleeps out of the update step until Play, Emit, SetParticles or OnEnable (the
+    // only ways to start it, give it particles or ask for a play on awake) wake it.
+    if (!playing_ && particles_.empty()) {
+        SetUpdateDormant(true);
+        return;
+    }
     Step(Time::deltaTime());
+    if (!playing_ && particles_.empty()) SetUpdateDormant(true);
 }
 
 }  // namespace engine

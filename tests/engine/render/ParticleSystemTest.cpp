@@ -184,6 +184,47 @@ TEST_F(Effect, PlayOnAwakeStartsWithTheFirstFrameUnlessStoppedBefore) {
     EXPECT_FALSE(stopped->isPlaying());
 }
 
+// An idle effect is passed over by the scene's update step; every way of giving it work must
+// bring it back into the step, after any number of idle frames.
+TEST_F(Effect, AnIdleEffectStepsAgainWhenPlayedGivenParticlesOrReEnabled) {
+    Particle written;
+    written.startLifetime = written.remainingLifetime = 1.0f;
+    written.velocity = {0.0f, 1.0f, 0.0f};
+    const std::vector<Particle> one{written};
+    for (int way = 0; way < 4; ++way) {
+        SCOPED_TRACE(way);
+        ps->Stop(true, ParticleStopBehavior::StopEmittingAndClear);
+        ps->main.playOnAwake = way == 3;
+        Frames(3);
+        ASSERT_FALSE(ps->IsAlive());
+        switch (way) {
+            case 0:
+                ps->Play();
+                break;
+            case 1:
+                ps->Emit(1);
+                break;
+            case 2:
+                ps->SetParticles(one);
+                break;
+            case 3:
+                ps->SetEnabled(false);
+                ps->SetEnabled(true);
+                break;
+        }
+        Frames(2);
+        EXPECT_TRUE(ps->IsAlive());
+        if (way == 1 || way == 2) {
+            // Aged by the two frames: stepped, not merely held.
+            ASSERT_EQ(ps->particleCount(), 1);
+            EXPECT_NEAR(Read().front().remainingLifetime, 1.0f - 2 * kDt, 1e-5f);
+        } else {
+            EXPECT_TRUE(ps->isPlaying());
+            EXPECT_GT(ps->particleCount(), 0);
+        }
+    }
+}
+
 TEST_F(Effect, PlayAndStopReachChildEffects) {
     Node* child = scene.CreateNode("Sparks", node);
     auto* sparks = child->AddComponent<ParticleSystem>();
