@@ -153,6 +153,18 @@ void BuildEndTile(engine::Node& tile) {
     AddMesh(tile, mesh, materials);
 }
 
+// The head cap of a post standing straight up to top: the very fan AddCylinder would cap it
+// with (its ring starts along -z, then turns to -x).
+void AddPostHead(MeshBuilder& b, vec3 top, float radius, int segments) {
+    constexpr float kTwoPi = 6.28318530718f;
+    auto ring = [&](int i) {
+        const float ang = kTwoPi * static_cast<float>(i) / static_cast<float>(segments);
+        return vec3(0, 0, -1) * std::cos(ang) + vec3(-1, 0, 0) * std::sin(ang);
+    };
+    for (int i = 0; i < segments; ++i)
+        b.AddTriangle(top, top + ring(i) * radius, top + ring(i + 1) * radius, vec3(0, 1, 0));
+}
+
 // Posts from under the rails down to the ground wherever the track is upright enough to
 // stand on them and no other part of the track lies below; a tie joins the rails over each
 // pair of posts.
@@ -187,7 +199,10 @@ engine::MeshRef BuildSupports(const engine::VertexPath& path, const CoasterBridg
                 blocked = flat < kClearance && q.y < top.y;
             }
             if (blocked) continue;
-            b.AddCylinder({top.x, 0.0f, top.z}, top, kPostRadius, 8, true);
+            // The foot's cap faces the ground, where no camera looks up at it: only the head
+            // keeps one, for a tilted rail's underside leaves an edge of it in sight.
+            b.AddCylinder({top.x, 0.0f, top.z}, top, kPostRadius, 8, false);
+            AddPostHead(b, top, kPostRadius, 8);
             b.AddBox({top.x, 0.02f, top.z}, {0.14f, 0.04f, 0.14f});
             tops[static_cast<std::size_t>(posts++)] = top;
         }

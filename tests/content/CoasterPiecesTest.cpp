@@ -205,7 +205,16 @@ TEST(CoasterPieces, BuiltPieceHasTrackSupportsAndEndTilesAtThePathEnds) {
         Node* left = track->FindChild("BridgeTrackLeft");
         ASSERT_NE(left, nullptr);
         ASSERT_NE(track->FindChild("BridgeTrackRight"), nullptr);
-        EXPECT_EQ(MeshOf(left).vertexCount(), static_cast<int>(8 * vp.vertexCount()));
+        // Rings of eight corners from the path's start to its end, fewer than its vertices
+        // where the track runs nearly straight.
+        const Mesh& rail = MeshOf(left);
+        EXPECT_EQ(rail.vertexCount() % 8, 0);
+        EXPECT_GE(rail.vertexCount(), 16);
+        EXPECT_LE(rail.vertexCount(), static_cast<int>(8 * vp.vertexCount()));
+        if (rail.vertexCount() >= 16) {
+            EXPECT_EQ(rail.uv()[0].y, 0.0f);
+            EXPECT_EQ(rail.uv()[static_cast<std::size_t>(rail.vertexCount()) - 8].y, 1.0f);
+        }
 
         // Posts stand on the ground and reach no higher than the track.
         Node* supports = root->FindChild("Supports");

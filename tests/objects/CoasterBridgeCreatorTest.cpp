@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -48,11 +49,12 @@ struct Piece {
 
 }  // namespace
 
-TEST(CoasterBridgeCreator, OpenPathJoinsEachVertexToTheNext) {
+TEST(CoasterBridgeCreator, OpenPathJoinsEachRingToTheNext) {
+    // A straight track needs rings at its ends only, however many vertices its path has.
     Piece piece(BezierPath::Smooth({{0, 0, 0}, {0, 0, 4}}), 1.0f);
     piece.Build();
-    const std::size_t n = piece.path->path().vertexCount();
-    ASSERT_EQ(n, 5u);
+    ASSERT_EQ(piece.path->path().vertexCount(), 5u);
+    const std::size_t n = 2;
     for (const char* name : {"BridgeTrackLeft", "BridgeTrackRight"}) {
         const Mesh& m = piece.Rail(name);
         EXPECT_EQ(m.vertexCount(), static_cast<int>(8 * n));
@@ -60,8 +62,8 @@ TEST(CoasterBridgeCreator, OpenPathJoinsEachVertexToTheNext) {
         EXPECT_EQ(m.GetTriangles(0).size(), 6 * (n - 1));
         EXPECT_EQ(m.GetTriangles(1).size(), 6 * (n - 1));
         EXPECT_EQ(m.GetTriangles(2).size(), 12 * (n - 1));
-        // The first block, and the last block, which closes the quads of the vertex before
-        // the end: nothing reaches past the last vertex's corners.
+        // The first block, and the last block, which closes the quads of the ring before
+        // the end: nothing reaches past the last ring's corners.
         const std::vector<std::uint32_t> top0(m.GetTriangles(0).begin(),
                                               m.GetTriangles(0).begin() + 6);
         EXPECT_EQ(top0, (std::vector<std::uint32_t>{0, 8, 1, 1, 8, 9}));
@@ -77,7 +79,7 @@ TEST(CoasterBridgeCreator, OpenPathJoinsEachVertexToTheNext) {
         for (int s = 0; s < 3; ++s)
             for (std::uint32_t i : m.GetTriangles(s))
                 EXPECT_LT(i, 8 * n);
-        // Every corner after the first vertex's has a time value on the first two corners.
+        // The last ring carries the path's end time on its first two corners.
         EXPECT_EQ(m.uv()[8 * (n - 1) + 1], glm::vec2(1.0f, 1.0f));
     }
 }
@@ -123,9 +125,14 @@ TEST(CoasterBridgeCreator, CornersFollowTheCrossSectionAndTheRightRailMirrorsThe
     EXPECT_FLOAT_EQ(piece.rails->trackGaugeWidth, -0.33f);  // the field keeps the sign
 
     const glm::vec3 f1(0, 1, 0), f2(1, 0, 0);
-    for (std::size_t i = 0; i < vp.vertexCount(); ++i) {
+    ASSERT_EQ(left.vertexCount(), right.vertexCount());
+    ASSERT_EQ(left.vertexCount() % 8, 0);
+    for (std::size_t b = 0; b < static_cast<std::size_t>(left.vertexCount()); b += 8) {
+        // The path vertex this ring stands on, by the time it carries.
+        std::size_t i = 0;
+        while (i + 1 < vp.vertexCount() && vp.time(i) < left.uv()[b].y)
+            ++i;
         const glm::vec3 p = vp.point(i);
-        const std::size_t b = 8 * i;
         // 0.11 below the path point and 0.43 to its +x side.
         ExpectNear(left.vertices()[b + 0], p + glm::vec3(0.43f, -0.11f, 0), 1e-5f, "corner 0");
         ExpectNear(left.vertices()[b + 1], p + glm::vec3(0.43f, -0.01f, 0), 1e-5f, "corner 1");
@@ -205,6 +212,41 @@ TEST(CoasterBridgeCreator, EveryTriangleFacesAlongItsCornerNormals) {
     }
 }
 
+TEST(CoasterBridgeCreator, RingsLeftOutOnACurveCostNoVisibleShape) {
+    // A climbing, rolling curve at the ride's spacing: gentle stretches lose rings, and every
+    // path vertex's corners lie within 0.002 of the span drawn past them.
+    BezierPath curve = BezierPath::Smooth({{0, 0, 0}, {0, 0, 2}, {1, 1, 5}, {3, 2, 6}, {4, 0, 10}});
+    curve.SetTwist(3, 40.0f);
+    Piece piece(std::move(curve));
+    piece.Build();
+    const VertexPath& vp = piece.path->path();
+    const Mesh& m = piece.Rail("BridgeTrackLeft");
+    const std::size_t rings = static_cast<std::size_t>(m.vertexCount()) / 8;
+    EXPECT_LT(rings, vp.vertexCount());
+    EXPECT_GT(rings, 2u);
+    EXPECT_EQ(m.uv()[0].y, 0.0f);
+    EXPECT_EQ(m.uv()[8 * (rings - 1)].y, 1.0f);
+    std::size_t ring = 0;
+    for (std::size_t i = 0; i < vp.vertexCount(); ++i) {
+        while (ring + 2 < rings && m.uv()[8 * (ring + 1)].y <= vp.time(i))
+            ++ring;
+        const float t0 = m.uv()[8 * ring].y;
+        const float t1 = m.uv()[8 * (ring + 1)].y;
+        const float s = (vp.time(i) - t0) / (t1 - t0);
+        const glm::vec3 f1 = vp.normal(i);
+        const glm::vec3 f2 = glm::cross(vp.tangent(i), f1);
+        const glm::vec3 o = vp.point(i) - f1 * 0.01f + f2 * 0.33f;
+        const std::array<glm::vec3, 4> corners = {o - f1 * 0.1f + f2 * 0.1f, o + f2 * 0.1f,
+                                                  o - f1 * 0.1f - f2 * 0.1f, o - f2 * 0.1f};
+        for (std::size_t j = 0; j < 4; ++j) {
+            const glm::vec3 drawn =
+                glm::mix(m.vertices()[8 * ring + j], m.vertices()[8 * (ring + 1) + j], s);
+            ExpectNear(drawn, corners[j], 0.0021f,
+                       "vertex " + std::to_string(i) + " corner " + std::to_string(j));
+        }
+    }
+}
+
 TEST(CoasterBridgeCreator, FlattenSurfaceKeepsARollingTrackLevel) {
     BezierPath curve = BezierPath::Smooth({{0, 0, 0}, {0, 0, 8}});
     curve.SetTwist(1, 90.0f);  // rolls onto its side by the end
@@ -216,10 +258,11 @@ TEST(CoasterBridgeCreator, FlattenSurfaceKeepsARollingTrackLevel) {
 
     const Mesh& r = rolled.Rail("BridgeTrackLeft");
     const Mesh& f = level.Rail("BridgeTrackLeft");
-    const std::size_t last = 8 * (rolled.path->path().vertexCount() - 1);
+    const std::size_t rolledLast = static_cast<std::size_t>(r.vertexCount()) - 8;
+    const std::size_t last = static_cast<std::size_t>(f.vertexCount()) - 8;
     // Rolled a quarter turn (up along −x), the left rail hangs below the path; flattened it
     // stays on the left of the path, level, at the height it starts with.
-    ExpectNear(r.vertices()[last + 1], glm::vec3(0.01f, -0.43f, 8.0f), 1e-4f, "rolled");
+    ExpectNear(r.vertices()[rolledLast + 1], glm::vec3(0.01f, -0.43f, 8.0f), 1e-4f, "rolled");
     ExpectNear(f.vertices()[last + 1], glm::vec3(-0.43f, -0.01f, 8.0f), 1e-4f, "flattened");
     for (std::size_t j = 0; j < 8; ++j)
         ExpectNear(f.vertices()[last + j], f.vertices()[j] + glm::vec3(0, 0, 8), 1e-4f);
