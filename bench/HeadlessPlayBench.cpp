@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
 
 #include "BenchGame.h"
 #include "content/SoundBank.h"
@@ -73,14 +74,28 @@ Play PlayLevel1() {
             std::chrono::duration<double>(t2 - t1).count(), engine::Time::timeAsDouble(), stood};
 }
 
-void BM_HeadlessLevel1Script(benchmark::State& state) {
+// Plays level 1 once an iteration and reports game seconds a wall second: `frames` of the
+// play frames, `withBuild` with the scene's build. With `fresh`, every play builds as a
+// first one: nothing is left from the builds before.
+void PlayLevel1Each(benchmark::State& state, const std::string& frames,
+                    const std::string& withBuild, bool fresh) {
     LevelFile::readAheadEnabled = false;  // as the headless run plays
     Play total;
-    for (auto _ : state)
+    for (auto _ : state) {
+        if (fresh) {
+            state.PauseTiming();
+            engine::KeptBuilds::ForgetAll();
+            state.ResumeTiming();
+        }
         total += PlayLevel1();
+    }
     if (!total.played) state.SkipWithError(kNotPlayed);
-    state.counters["x_realtime_with_build"] = total.game / total.whole;
-    state.counters["x_realtime_play"] = total.game / total.frames;
+    state.counters[withBuild] = total.game / total.whole;
+    state.counters[frames] = total.game / total.frames;
+}
+
+void BM_HeadlessLevel1Script(benchmark::State& state) {
+    PlayLevel1Each(state, "x_realtime_play", "x_realtime_with_build", false);
 }
 BENCHMARK(BM_HeadlessLevel1Script)
     ->Unit(benchmark::kMillisecond)
@@ -88,19 +103,8 @@ BENCHMARK(BM_HeadlessLevel1Script)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// Every play builds as a first one: nothing is left from the builds before.
 void BM_HeadlessLevel1FirstPlay(benchmark::State& state) {
-    LevelFile::readAheadEnabled = false;
-    Play total;
-    for (auto _ : state) {
-        state.PauseTiming();
-        engine::KeptBuilds::ForgetAll();
-        state.ResumeTiming();
-        total += PlayLevel1();
-    }
-    if (!total.played) state.SkipWithError(kNotPlayed);
-    state.counters["x_realtime_first_play_with_build"] = total.game / total.whole;
-    state.counters["x_realtime_first_play"] = total.game / total.frames;
+    PlayLevel1Each(state, "x_realtime_first_play", "x_realtime_first_play_with_build", true);
 }
 BENCHMARK(BM_HeadlessLevel1FirstPlay)
     ->Unit(benchmark::kMillisecond)

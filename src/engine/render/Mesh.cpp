@@ -20,8 +20,7 @@ void Mesh::RealiseNow() const {
     make(const_cast<Mesh&>(*this));
 }
 
-Mesh::Mesh(const Mesh& other) {
-    other.Realise();  // a copy is of the made mesh, counting its own changes from 1
+void Mesh::CopyContentsOf(const Mesh& other) {
     name_ = other.name_;
     vertices_ = other.vertices_;
     normals_ = other.normals_;
@@ -31,17 +30,16 @@ Mesh::Mesh(const Mesh& other) {
     bounds_ = other.bounds_;
 }
 
+Mesh::Mesh(const Mesh& other) {
+    other.Realise();  // a copy is of the made mesh, counting its own changes from 1
+    CopyContentsOf(other);
+}
+
 Mesh& Mesh::operator=(const Mesh& other) {
     if (this == &other) return *this;
     Realise();
     other.Realise();
-    name_ = other.name_;
-    vertices_ = other.vertices_;
-    normals_ = other.normals_;
-    uv_ = other.uv_;
-    colors_ = other.colors_;
-    subMeshes_ = other.subMeshes_;
-    bounds_ = other.bounds_;
+    CopyContentsOf(other);
     ++version_;
     return *this;
 }

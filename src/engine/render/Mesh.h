@@ -102,6 +102,8 @@ class Mesh {
         if (pending_) RealiseNow();
     }
     void RealiseNow() const;
+    /// Takes the other (made) mesh's contents; the change count is the caller's to keep.
+    void CopyContentsOf(const Mesh& other);
 
     std::string name_;
     std::vector<glm::vec3> vertices_;
