@@ -259,16 +259,8 @@ struct PieceShape {
 };
 
 PieceShape& ShapeOf(int pathType) {
-    static std::array<std::unique_ptr<PieceShape>, kCoasterPieceCount> shapes;
-    static const bool forgettable = [] {
-        engine::KeptBuilds::OnForget([] {
-            for (auto& s : shapes)
-                s.reset();
-        });
-        return true;
-    }();
-    (void)forgettable;
-    auto& shape = shapes[static_cast<std::size_t>(pathType)];
+    static engine::KeptStore<std::array<std::unique_ptr<PieceShape>, kCoasterPieceCount>> shapes;
+    auto& shape = shapes.Get()[static_cast<std::size_t>(pathType)];
     if (!shape) {
         shape = std::make_unique<PieceShape>();
         shape->curve = CoasterPieceCurve(pathType);

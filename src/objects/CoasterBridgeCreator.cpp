@@ -45,13 +45,8 @@ struct RailMeasures {
 void FillRail(engine::Mesh& mesh, const engine::VertexPath& path, const RailMeasures& measures);
 
 std::deque<KeptRail>& KeptRails() {
-    static std::deque<KeptRail> kept;
-    static const bool forgettable = [] {
-        engine::KeptBuilds::OnForget([] { kept.clear(); });
-        return true;
-    }();
-    (void)forgettable;
-    return kept;
+    static engine::KeptStore<std::deque<KeptRail>> kept;
+    return kept.Get();
 }
 
 }  // namespace

@@ -44,13 +44,8 @@ struct Sampling {
 constexpr std::size_t kKeptSamplings = 32;  // a level's sections, three kinds each, and more
 
 std::deque<Sampling>& KeptSamplings() {
-    static std::deque<Sampling> kept;
-    static const bool forgettable = [] {
-        engine::KeptBuilds::OnForget([] { kept.clear(); });
-        return true;
-    }();
-    (void)forgettable;
-    return kept;
+    static engine::KeptStore<std::deque<Sampling>> kept;
+    return kept.Get();
 }
 
 }  // namespace

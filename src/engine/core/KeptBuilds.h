@@ -19,6 +19,24 @@ class KeptBuilds {
     static void ForgetAll();
 };
 
+/// A collection of kept results (e.g. a bounded list of earlier builds' outputs) that
+/// KeptBuilds::ForgetAll empties; a function-local static hands it out.
+template <class C>
+class KeptStore {
+  public:
+    C& Get() {
+        if (!registered_) {
+            registered_ = true;
+            KeptBuilds::OnForget([this] { items_ = C{}; });
+        }
+        return items_;
+    }
+
+  private:
+    C items_{};
+    bool registered_ = false;
+};
+
 /// One value made on first use and kept for later builds (a function-local static that
 /// KeptBuilds::ForgetAll can empty).
 template <class T>
@@ -26,19 +44,13 @@ class KeptBuild {
   public:
     template <class Make>
     const T& Get(Make&& make) {
-        if (!value_) {
-            value_.emplace(std::forward<Make>(make)());
-            if (!registered_) {
-                registered_ = true;
-                KeptBuilds::OnForget([this] { value_.reset(); });
-            }
-        }
-        return *value_;
+        std::optional<T>& value = value_.Get();
+        if (!value) value.emplace(std::forward<Make>(make)());
+        return *value;
     }
 
   private:
-    std::optional<T> value_;
-    bool registered_ = false;
+    KeptStore<std::optional<T>> value_;
 };
 
 }  // namespace engine

@@ -20,13 +20,8 @@ struct KeptWorldPath {
 constexpr std::size_t kKeptWorldPaths = 8;  // a level's pieces, with room to spare
 
 std::deque<KeptWorldPath>& KeptWorldPaths() {
-    static std::deque<KeptWorldPath> kept;
-    static const bool forgettable = [] {
-        KeptBuilds::OnForget([] { kept.clear(); });
-        return true;
-    }();
-    (void)forgettable;
-    return kept;
+    static KeptStore<std::deque<KeptWorldPath>> kept;
+    return kept.Get();
 }
 
 std::shared_ptr<const VertexPath> WorldPathOf(const std::shared_ptr<const VertexPath>& shape,
