@@ -15,6 +15,7 @@
 #include "analytics/DesktopServices.h"
 #include "content/GameScene.h"
 #include "engine/backend/headless/InputScript.h"
+#include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -37,6 +38,16 @@ inline std::optional<engine::InputScript> Level1Script() {
     auto script = engine::InputScript::Load(path, &error);
     if (!script) std::fprintf(stderr, "bench: %s: %s\n", path.c_str(), error.c_str());
     return script;
+}
+
+/// Whether a level's node stands under the "Level" root, as it does once a level file was
+/// read and built (without its assets the game shows only its loading screen).
+inline bool LevelStands(const engine::Scene& scene) {
+    const engine::Node* level = scene.FindRoot("Level");
+    if (!level) return false;
+    for (const auto& c : level->children())
+        if (c->name().starts_with("Level")) return true;
+    return false;
 }
 
 class Game {

@@ -26,15 +26,6 @@ namespace {
 
 std::optional<engine::InputScript> script;
 
-// A level's node stands under the "Level" root once a level file was read and built.
-bool LevelStands(const engine::Scene& scene) {
-    const engine::Node* level = scene.FindRoot("Level");
-    if (!level) return false;
-    for (const auto& c : level->children())
-        if (c->name().starts_with("Level")) return true;
-    return false;
-}
-
 // Wall seconds of one play: the whole of it and its frames alone, and the game time played;
 // whether level 1 stood at 10 s (without its assets the game shows only its loading screen).
 struct Play {
@@ -67,7 +58,7 @@ Play PlayLevel1() {
         game.Drain();
         backend.PollInput();
         scene.RunFrame(backend.FrameSeconds());
-        if (!stood && engine::Time::timeAsDouble() >= 10.0) stood = LevelStands(scene);
+        if (!stood && engine::Time::timeAsDouble() >= 10.0) stood = bench::LevelStands(scene);
     }
     const auto t2 = clock::now();
     return {std::chrono::duration<double>(t2 - t0).count(),

@@ -81,15 +81,6 @@ FrameCost MedianPresent(SdlBackend& backend, Scene& scene, int n) {
     return {Percentile(wall, 0.5), Percentile(cpu, 0.5)};
 }
 
-// A level's node stands under the "Level" root once a level file was read and built.
-bool LevelStands(const Scene& scene) {
-    const Node* level = scene.FindRoot("Level");
-    if (!level) return false;
-    for (const auto& c : level->children())
-        if (c->name().starts_with("Level")) return true;
-    return false;
-}
-
 bool OpenWindow(SdlBackend& backend) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     // As the game's window run does.
@@ -137,7 +128,7 @@ void BM_RenderLevel1Moments(benchmark::State& state) {
                 scripted.PollInput();
                 scene.RunFrame(bench::kDt);
             }
-            if (m == 0 && !LevelStands(scene)) {
+            if (m == 0 && !bench::LevelStands(scene)) {
                 // Without its assets the game shows only its loading screen; timing that as
                 // "the level" would be a figure of the wrong thing.
                 state.SkipWithError("level 1 did not load (are the assets beside the build?)");
