@@ -421,7 +421,9 @@ glm::vec3 VertexPath::NormalAt(double d, glm::vec3 tangent) const {
     const std::size_t j = i + 1 < n ? i + 1 : (closed_ ? 0 : i);
     const dvec3 mixed = glm::mix(dvec3(normals_[i]), dvec3(normals_[j]), f);
     const dvec3 t(tangent);
-    return glm::vec3(SquareTo(mixed, t, SquareTo(dvec3(normals_[i]), t, AnyPerpendicular(t))));
+    return glm::vec3(SquareToElse(mixed, t, [&] {
+        return SquareToElse(dvec3(normals_[i]), t, [&] { return AnyPerpendicular(t); });
+    }));
 }
 
 glm::vec3 VertexPath::PointAtDistance(float d, EndOfPath end) const {
