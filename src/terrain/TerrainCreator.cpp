@@ -193,8 +193,11 @@ std::vector<glm::vec2> TerrainCreator::TrackPoints() const {
         stack.pop_back();
         if (const auto* path = n->GetComponent<engine::PathCreator>()) {
             const engine::VertexPath& local = path->localPath();
+            // TransformPoint's arithmetic, with the matrix read once for the whole track.
+            const glm::mat4 toWorld = n->localToWorld();
+            points.reserve(points.size() + local.vertexCount());
             for (std::size_t i = 0; i < local.vertexCount(); ++i) {
-                const glm::vec3 w = n->TransformPoint(local.point(i));
+                const glm::vec3 w(toWorld * glm::vec4(local.point(i), 1.0f));
                 points.emplace_back(w.x, w.z);
             }
         }
