@@ -106,13 +106,12 @@ std::vector<glm::vec3> PoissonDiscSampling::Sample(float radius, const engine::R
             return glm::dot(d, d) < radiusSquared;
         };
         // Most candidates fall where the decoration is already full: a point in the 3 x 3
-        // cells round the candidate rejects it soonest, so those are looked at first and the
-        // outer ring only after them. The answer does not depend on the order.
-        for (std::ptrdiff_t dx = -1; dx <= 1; ++dx) {
-            for (std::ptrdiff_t dy = -1; dy <= 1; ++dy) {
-                if (near(dx * step + dy)) return kRejected;
-            }
-        }
+        // cells round the candidate rejects it soonest, so those are looked at first (its own
+        // and the four beside it before the corners) and the outer ring only after them. The
+        // answer does not depend on the order.
+        if (near(0) || near(-1) || near(1) || near(-step) || near(step)) return kRejected;
+        if (near(-step - 1) || near(-step + 1) || near(step - 1) || near(step + 1))
+            return kRejected;
         for (std::ptrdiff_t dy = -2; dy <= 2; ++dy) {
             if (near(-2 * step + dy) || near(2 * step + dy)) return kRejected;
         }
