@@ -160,7 +160,8 @@ __attribute__((target("avx"))) std::array<double, 4> ArcLengthsOfFour(const Deri
 }
 
 bool HasFourLanes() {
-    static const bool has = __builtin_cpu_supports("avx");
+    // Initialised here, as a path may be built before the runtime's own start-up check ran.
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
     return has;
 }
 #endif
