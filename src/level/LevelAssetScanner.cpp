@@ -105,6 +105,9 @@ int SpacesAtStart(std::uint64_t w) {
     return other == 0 ? 8 : std::countr_zero(other) / 8;
 }
 
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 // A JSON number as the full reader holds it: a whole number (without fraction or exponent)
 // as an integer, anything else as the nearest double.
 struct Number {
@@ -160,24 +163,34 @@ class Scanner {
     void Space() {
         const char* p = p_;
         const char* const end = end_;
-        while (p != end && IsSpace(*p)) {
+        while (p != end) {
+            const auto u = static_cast<unsigned char>(*p);
+            // Most tokens follow the one before at once: one test, and done.
+            if (u > ' ' || !IsSpace(u)) break;
             ++p;
-            // After a line break comes its indentation, spaces only.
+            // After a line break comes its indentation, spaces only, up to the next token.
             if constexpr (kWordScan) {
-                while (end - p >= 8) {
-                    const int spaces = SpacesAtStart(Word(p));
-                    p += spaces;
-                    if (spaces < 8) break;
+                if (u == '\n') {
+                    while (end - p >= 8) {
+                        const int spaces = SpacesAtStart(Word(p));
+                        p += spaces;
+                        if (spaces < 8) {
+                            if (static_cast<unsigned char>(*p) > ' ') {
+                                p_ = p;
+                                return;
+                            }
+                            break;
+                        }
+                    }
                 }
             }
         }
         p_ = p;
     }
 
-    static bool IsSpace(char c) {
+    static bool IsSpace(unsigned char u) {
         constexpr std::uint64_t kSpaces =
             (1ull << ' ') | (1ull << '\n') | (1ull << '\r') | (1ull << '\t');
-        const auto u = static_cast<unsigned char>(c);
         return u <= ' ' && ((kSpaces >> u) & 1u) != 0;
     }
 
@@ -294,8 +307,6 @@ class Scanner {
         }
         // "int.frac" of at most 15 digits in all is m / 10^k with m and 10^k exact doubles, so
         // the one division, correctly rounded, is the correctly rounded value: strtod's own.
-        static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
         if (!exponent && wholeDigits + fractionDigits <= 15) {
             n.d = static_cast<double>(m) / kPowersOfTen[fractionDigits];
             if (negative) n.d = -n.d;
@@ -324,17 +335,80 @@ class Scanner {
 #endif
     }
 
+    // The digits from q on, gathered into m (unsigned: a run too long for the quick answers
+    // wraps harmlessly and is left to the exact reading).
+    static const char* Digits(const char* q, const char* end, std::uint64_t& m) {
+        for (; q != end; ++q) {
+            const unsigned digit = static_cast<unsigned char>(*q) - unsigned{'0'};
+            if (digit > 9) break;
+            m = m * 10 + digit;
+        }
+        return q;
+    }
+
+    // A whole number as the full reader takes it: an integer within the int32 range, without
+    // fraction or exponent (1.0 is not one).
     bool Int32(std::int32_t& out) {
-        Number n;
-        if (!ReadNumber(n) || !n.integer) return false;
-        if (n.i < std::numeric_limits<std::int32_t>::min() ||
-            n.i > std::numeric_limits<std::int32_t>::max())
+        Space();
+        const char* q = p_;
+        const char* const end = end_;
+        const bool negative = q != end && *q == '-';
+        if (negative) ++q;
+        std::uint64_t m = 0;
+        const char* const digits = q;
+        q = Digits(q, end, m);
+        const std::ptrdiff_t count = q - digits;
+        // No digit, a leading zero, or more digits than any int32 has: not an int32 here.
+        if (count == 0 || count > 10 || (count > 1 && *digits == '0')) return false;
+        if (q != end && (*q == '.' || *q == 'e' || *q == 'E')) return false;
+        const auto v = negative ? -static_cast<std::int64_t>(m) : static_cast<std::int64_t>(m);
+        if (v < std::numeric_limits<std::int32_t>::min() ||
+            v > std::numeric_limits<std::int32_t>::max())
             return false;
-        out = static_cast<std::int32_t>(n.i);
+        out = static_cast<std::int32_t>(v);
+        p_ = q;
         return true;
     }
 
+    // Most of a level's text is numbers of a few digits: those are read here in one pass,
+    // anything longer or with an exponent by the general reading.
     bool Float(float& out) {
+        Space();
+        const char* q = p_;
+        const char* const end = end_;
+        const bool negative = q != end && *q == '-';
+        if (negative) ++q;
+        std::uint64_t m = 0;
+        const char* const whole = q;
+        q = Digits(q, end, m);
+        const std::ptrdiff_t wholeDigits = q - whole;
+        if (wholeDigits == 0 || (wholeDigits > 1 && *whole == '0')) return false;
+        std::ptrdiff_t fractionDigits = 0;
+        if (q != end && *q == '.') {
+            const char* const fraction = ++q;
+            q = Digits(q, end, m);
+            fractionDigits = q - fraction;
+            if (fractionDigits == 0) return false;
+        }
+        if ((q != end && (*q == 'e' || *q == 'E')) || wholeDigits + fractionDigits > 15)
+            return GeneralFloat(out);
+        // At most 15 digits: m and 10^k are exact doubles, so the one division, correctly
+        // rounded, is strtod's value; and it lies well inside the float range. A whole number
+        // is an integer to the full reader, so "-0" is zero without a sign.
+        double d;
+        if (fractionDigits == 0) {
+            const auto i = static_cast<std::int64_t>(m);
+            d = static_cast<double>(negative ? -i : i);
+        } else {
+            d = static_cast<double>(m) / kPowersOfTen[fractionDigits];
+            if (negative) d = -d;
+        }
+        out = static_cast<float>(d);
+        p_ = q;
+        return true;
+    }
+
+    bool GeneralFloat(float& out) {
         Number n;
         if (!ReadNumber(n)) return false;
         if (!std::isfinite(n.d) || std::fabs(n.d) > std::numeric_limits<float>::max()) return false;
