@@ -64,9 +64,7 @@ constexpr std::string_view kRecordKeys[kRecordKeyCount] = {"levelObjectType",
                                                            "playerColor",
                                                            "bridgeType"};
 
-// Keys arrive in the written order, so the one after the last is almost always the next.
-int FindRecordKey(std::string_view key, int expected) {
-    if (expected < kRecordKeyCount && kRecordKeys[expected] == key) return expected;
+int FindRecordKey(std::string_view key) {
     for (int k = 0; k < kRecordKeyCount; ++k) {
         if (kRecordKeys[k] == key) return k;
     }
@@ -89,6 +87,21 @@ std::uint64_t Word(const char* p) {
     return w;
 }
 
+// Whether n bytes at a and b are equal, in a few overlapping words where n is a key's length.
+bool SameBytes(const char* a, const char* b, std::size_t n) {
+    if (n >= 4 && n < 8) {
+        std::uint32_t x[2], y[2];
+        std::memcpy(&x[0], a, 4);
+        std::memcpy(&x[1], a + n - 4, 4);
+        std::memcpy(&y[0], b, 4);
+        std::memcpy(&y[1], b + n - 4, 4);
+        return x[0] == y[0] && x[1] == y[1];
+    }
+    if (n < 8 || n > 24) return std::memcmp(a, b, n) == 0;
+    return Word(a) == Word(b) && Word(a + n / 2 - 4) == Word(b + n / 2 - 4) &&
+           Word(a + n - 8) == Word(b + n - 8);
+}
+
 // The high bit of each byte of `w` below `n` (n <= 128). Borrows run only upwards from a byte
 // that is below, so the lowest flagged byte is always the first true one.
 constexpr std::uint64_t BytesBelow(std::uint64_t w, std::uint8_t n) {
@@ -102,7 +115,7 @@ constexpr std::uint64_t BytesEqual(std::uint64_t w, char c) {
 // Characters before the first one that is not ' ' in the word.
 int SpacesAtStart(std::uint64_t w) {
     const std::uint64_t other = w ^ (kEveryByte * ' ');
-    return other == 0 ? 8 : std::countr_zero(other) / 8;
+    return std::countr_zero(other) / 8;  // 64 / 8 where all eight are spaces
 }
 
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -161,26 +174,42 @@ class Scanner {
     // The cursor is walked in a local: a char read may alias the member, which would make the
     // compiler load and store it for every character of the text's indentation.
     void Space() {
+        const char* const p = p_;
+        if (p == end_) return;
+        const auto u = static_cast<unsigned char>(*p);
+        // Most tokens follow the one before at once, after one space, or begin the next line
+        // after its indentation of fewer than eight spaces: those are settled here in a few
+        // steps, anything else by the general loop.
+        if (u > ' ') return;
+        // One space, as after a key's colon.
+        if (u == ' ' && end_ - p > 1 && static_cast<unsigned char>(p[1]) > ' ') {
+            p_ = p + 1;
+            return;
+        }
+        if constexpr (kWordScan) {
+            if (u == '\n' && end_ - p > 8) {
+                const int spaces = SpacesAtStart(Word(p + 1));
+                if (spaces < 8 && static_cast<unsigned char>(p[1 + spaces]) > ' ') {
+                    p_ = p + 1 + spaces;
+                    return;
+                }
+            }
+        }
+        SpaceRun();
+    }
+
+    [[gnu::noinline]] void SpaceRun() {
         const char* p = p_;
         const char* const end = end_;
-        while (p != end) {
-            const auto u = static_cast<unsigned char>(*p);
-            // Most tokens follow the one before at once: one test, and done.
-            if (u > ' ' || !IsSpace(u)) break;
-            ++p;
-            // After a line break comes its indentation, spaces only, up to the next token.
+        while (p != end && IsSpace(static_cast<unsigned char>(*p))) {
+            const auto u = static_cast<unsigned char>(*p++);
+            // Deeper indentation is passed eight spaces at a time.
             if constexpr (kWordScan) {
                 if (u == '\n') {
                     while (end - p >= 8) {
                         const int spaces = SpacesAtStart(Word(p));
                         p += spaces;
-                        if (spaces < 8) {
-                            if (static_cast<unsigned char>(*p) > ' ') {
-                                p_ = p;
-                                return;
-                            }
-                            break;
-                        }
+                        if (spaces < 8) break;
                     }
                 }
             }
@@ -408,7 +437,8 @@ class Scanner {
         return true;
     }
 
-    bool GeneralFloat(float& out) {
+    // Apart, so that the quick reading above needs no stack of its own.
+    [[gnu::noinline]] bool GeneralFloat(float& out) {
         Number n;
         if (!ReadNumber(n)) return false;
         if (!std::isfinite(n.d) || std::fabs(n.d) > std::numeric_limits<float>::max()) return false;
@@ -506,16 +536,32 @@ class Scanner {
         std::uint32_t seen = 0;
         int expected = 0;
         do {
-            std::string_view key;
-            if (!String(key) || !Take(':')) return false;
-            const int k = FindRecordKey(key, expected);
+            const int k = Key(expected);
             // A key given twice counts only its last value: the full reader's to weigh.
-            if (k < 0 || (seen & (1u << k)) != 0) return false;
+            if (k < 0 || (seen & (1u << k)) != 0 || !Take(':')) return false;
             seen |= 1u << k;
             expected = k + 1;
             if (!Field(static_cast<RecordKey>(k), r, refId)) return false;
         } while (Take(','));
         return Take('}');
+    }
+
+    // The next record key's number, or -1 for one that is not plain or not a record's. Keys come
+    // in the written order, so the text is first matched, quotes and all, against the one
+    // expected next, which spares looking for the string's end.
+    int Key(int expected) {
+        Space();
+        if (expected < kRecordKeyCount) {
+            const std::string_view want = kRecordKeys[expected];
+            const char* const p = p_;
+            if (static_cast<std::size_t>(end_ - p) >= want.size() + 2 && p[0] == '"' &&
+                p[want.size() + 1] == '"' && SameBytes(p + 1, want.data(), want.size())) {
+                p_ = p + want.size() + 2;
+                return expected;
+            }
+        }
+        std::string_view key;
+        return String(key) ? FindRecordKey(key) : -1;
     }
 
     bool Field(RecordKey key, LevelObjectInfo& r, std::int32_t refId) {
