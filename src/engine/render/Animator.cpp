@@ -111,6 +111,11 @@ void Animator::Evaluate(float dt) {
         PoseState(s, true);
         return;
     }
+    Step(dt);
+}
+
+void Animator::Step(float dt) {
+    const auto& states = controller_->states();
     RefreshIndices();
     // Which state the parameters ask for changes only when one of them does.
     const int wanted = WantedState();

@@ -47,6 +47,8 @@ class Animator final : public Component {
     using State = AnimatorController::State;
 
     void Enter(const std::string& name, float time);
+    /// A frame in full: the parameter rules, the clock and the pose.
+    void Step(float dt);
     /// Poses the state's clip at the clip time of time_; holds (see holding_) when it may.
     void PoseState(const State& s, bool mayHold);
     // The state and parameter lookups by name, kept as indices while the controller's states
