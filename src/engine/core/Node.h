@@ -27,6 +27,11 @@ class Scene;
 /// Handle.
 class Node final : public Object {
   public:
+    // Kept in the engine's object memory beside the nodes and components they hold.
+    using ChildList = std::vector<std::unique_ptr<Node>, ObjectAllocator<std::unique_ptr<Node>>>;
+    using ComponentList =
+        std::vector<std::unique_ptr<Component>, ObjectAllocator<std::unique_ptr<Component>>>;
+
     ~Node() override;
 
     Scene* scene() const { return scene_; }
@@ -55,7 +60,7 @@ class Node final : public Object {
     Node* child(std::size_t index) const {
         return index < children_.size() ? children_[index].get() : nullptr;
     }
-    const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
+    const ChildList& children() const { return children_; }
     /// First direct child with this name, or nullptr.
     Node* FindChild(std::string_view name) const;
     /// Follows a path of direct-child names separated by '/', e.g. "Meshes/Stickman".
@@ -132,7 +137,7 @@ class Node final : public Object {
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const ComponentList& components() const { return components_; }
 
   private:
     friend class Scene;
@@ -178,8 +183,8 @@ class Node final : public Object {
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool pendingDestroy_ = false;
-    std::vector<std::unique_ptr<Node>> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    ChildList children_;
+    ComponentList components_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};

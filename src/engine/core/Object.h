@@ -2,6 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
+
+#include "engine/core/ObjectMemory.h"
 
 namespace engine {
 
@@ -23,6 +26,18 @@ class Object {
     Object& operator=(const Object&) = delete;
 
     ObjectId id() const { return id_; }
+
+    // Nodes and components come from the engine's object memory (see ObjectMemory.h). Deleting
+    // through the base is sized by the virtual destructor, so the size is always the one made.
+    static void* operator new(std::size_t size) { return ObjectMemory::Allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { ObjectMemory::Free(p, size); }
+    // A type aligned beyond the pieces' alignment keeps to the general heap.
+    static void* operator new(std::size_t size, std::align_val_t align) {
+        return ::operator new(size, align);
+    }
+    static void operator delete(void* p, std::size_t, std::align_val_t align) noexcept {
+        ::operator delete(p, align);
+    }
 
     /// The object with this id, or nullptr once it has been destroyed.
     static inline Object* Lookup(ObjectId id);

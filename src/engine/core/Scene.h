@@ -27,7 +27,7 @@ class Scene {
 
     /// A new active node under parent, or a new last root when parent is nullptr.
     Node* CreateNode(std::string name, Node* parent = nullptr);
-    const std::vector<std::unique_ptr<Node>>& roots() const { return roots_; }
+    const Node::ChildList& roots() const { return roots_; }
     /// First root with this exact name, or nullptr.
     Node* FindRoot(std::string_view name) const;
     /// Last root with this exact name, or nullptr.
@@ -87,7 +87,7 @@ class Scene {
     void OnStepOrderChanged() { stepListsDirty_ = true; }
     bool inCreationBatch() const { return creationDepth_ > 0; }
 
-    std::vector<std::unique_ptr<Node>> roots_;
+    Node::ChildList roots_;
     std::uint64_t placementRevision_ = 0;
     std::uint64_t placementStamps_ = 0;  // the last Node::placementStamp handed out
     std::uint64_t structureRevision_ = 0;
