@@ -64,9 +64,7 @@ constexpr std::string_view kRecordKeys[kRecordKeyCount] = {"levelObjectType",
                                                            "playerColor",
                                                            "bridgeType"};
 
-// Keys arrive in the written order, so the one after the last is almost always the next.
-int FindRecordKey(std::string_view key, int expected) {
-    if (expected < kRecordKeyCount && kRecordKeys[expected] == key) return expected;
+int FindRecordKey(std::string_view key) {
     for (int k = 0; k < kRecordKeyCount; ++k) {
         if (kRecordKeys[k] == key) return k;
     }
@@ -89,6 +87,21 @@ std::uint64_t Word(const char* p) {
     return w;
 }
 
+// Whether n bytes at a and b are equal, in a few overlapping words where n is a key's length.
+bool SameBytes(const char* a, const char* b, std::size_t n) {
+    if (n >= 4 && n < 8) {
+        std::uint32_t x[2], y[2];
+        std::memcpy(&x[0], a, 4);
+        std::memcpy(&x[1], a + n - 4, 4);
+        std::memcpy(&y[0], b, 4);
+        std::memcpy(&y[1], b + n - 4, 4);
+        return x[0] == y[0] && x[1] == y[1];
+    }
+    if (n < 8 || n > 24) return std::memcmp(a, b, n) == 0;
+    return Word(a) == Word(b) && Word(a + n / 2 - 4) == Word(b + n / 2 - 4) &&
+           Word(a + n - 8) == Word(b + n - 8);
+}
+
 // The high bit of each byte of `w` below `n` (n <= 128). Borrows run only upwards from a byte
 // that is below, so the lowest flagged byte is always the first true one.
 constexpr std::uint64_t BytesBelow(std::uint64_t w, std::uint8_t n) {
@@ -102,8 +115,11 @@ constexpr std::uint64_t BytesEqual(std::uint64_t w, char c) {
 // Characters before the first one that is not ' ' in the word.
 int SpacesAtStart(std::uint64_t w) {
     const std::uint64_t other = w ^ (kEveryByte * ' ');
-    return other == 0 ? 8 : std::countr_zero(other) / 8;
+    return std::countr_zero(other) / 8;  // 64 / 8 where all eight are spaces
 }
+
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 // A JSON number as the full reader holds it: a whole number (without fraction or exponent)
 // as an integer, anything else as the nearest double.
@@ -158,26 +174,52 @@ class Scanner {
     // The cursor is walked in a local: a char read may alias the member, which would make the
     // compiler load and store it for every character of the text's indentation.
     void Space() {
+        const char* const p = p_;
+        if (p == end_) return;
+        const auto u = static_cast<unsigned char>(*p);
+        // Most tokens follow the one before at once, after one space, or begin the next line
+        // after its indentation of fewer than eight spaces: those are settled here in a few
+        // steps, anything else by the general loop.
+        if (u > ' ') return;
+        // One space, as after a key's colon.
+        if (u == ' ' && end_ - p > 1 && static_cast<unsigned char>(p[1]) > ' ') {
+            p_ = p + 1;
+            return;
+        }
+        if constexpr (kWordScan) {
+            if (u == '\n' && end_ - p > 8) {
+                const int spaces = SpacesAtStart(Word(p + 1));
+                if (spaces < 8 && static_cast<unsigned char>(p[1 + spaces]) > ' ') {
+                    p_ = p + 1 + spaces;
+                    return;
+                }
+            }
+        }
+        SpaceRun();
+    }
+
+    [[gnu::noinline]] void SpaceRun() {
         const char* p = p_;
         const char* const end = end_;
-        while (p != end && IsSpace(*p)) {
-            ++p;
-            // After a line break comes its indentation, spaces only.
+        while (p != end && IsSpace(static_cast<unsigned char>(*p))) {
+            const auto u = static_cast<unsigned char>(*p++);
+            // Deeper indentation is passed eight spaces at a time.
             if constexpr (kWordScan) {
-                while (end - p >= 8) {
-                    const int spaces = SpacesAtStart(Word(p));
-                    p += spaces;
-                    if (spaces < 8) break;
+                if (u == '\n') {
+                    while (end - p >= 8) {
+                        const int spaces = SpacesAtStart(Word(p));
+                        p += spaces;
+                        if (spaces < 8) break;
+                    }
                 }
             }
         }
         p_ = p;
     }
 
-    static bool IsSpace(char c) {
+    static bool IsSpace(unsigned char u) {
         constexpr std::uint64_t kSpaces =
             (1ull << ' ') | (1ull << '\n') | (1ull << '\r') | (1ull << '\t');
-        const auto u = static_cast<unsigned char>(c);
         return u <= ' ' && ((kSpaces >> u) & 1u) != 0;
     }
 
@@ -294,8 +336,6 @@ class Scanner {
         }
         // "int.frac" of at most 15 digits in all is m / 10^k with m and 10^k exact doubles, so
         // the one division, correctly rounded, is the correctly rounded value: strtod's own.
-        static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
         if (!exponent && wholeDigits + fractionDigits <= 15) {
             n.d = static_cast<double>(m) / kPowersOfTen[fractionDigits];
             if (negative) n.d = -n.d;
@@ -324,17 +364,81 @@ class Scanner {
 #endif
     }
 
+    // The digits from q on, gathered into m (unsigned: a run too long for the quick answers
+    // wraps harmlessly and is left to the exact reading).
+    static const char* Digits(const char* q, const char* end, std::uint64_t& m) {
+        for (; q != end; ++q) {
+            const unsigned digit = static_cast<unsigned char>(*q) - unsigned{'0'};
+            if (digit > 9) break;
+            m = m * 10 + digit;
+        }
+        return q;
+    }
+
+    // A whole number as the full reader takes it: an integer within the int32 range, without
+    // fraction or exponent (1.0 is not one).
     bool Int32(std::int32_t& out) {
-        Number n;
-        if (!ReadNumber(n) || !n.integer) return false;
-        if (n.i < std::numeric_limits<std::int32_t>::min() ||
-            n.i > std::numeric_limits<std::int32_t>::max())
+        Space();
+        const char* q = p_;
+        const char* const end = end_;
+        const bool negative = q != end && *q == '-';
+        if (negative) ++q;
+        std::uint64_t m = 0;
+        const char* const digits = q;
+        q = Digits(q, end, m);
+        const std::ptrdiff_t count = q - digits;
+        // No digit, a leading zero, or more digits than any int32 has: not an int32 here.
+        if (count == 0 || count > 10 || (count > 1 && *digits == '0')) return false;
+        if (q != end && (*q == '.' || *q == 'e' || *q == 'E')) return false;
+        const auto v = negative ? -static_cast<std::int64_t>(m) : static_cast<std::int64_t>(m);
+        if (v < std::numeric_limits<std::int32_t>::min() ||
+            v > std::numeric_limits<std::int32_t>::max())
             return false;
-        out = static_cast<std::int32_t>(n.i);
+        out = static_cast<std::int32_t>(v);
+        p_ = q;
         return true;
     }
 
+    // Most of a level's text is numbers of a few digits: those are read here in one pass,
+    // anything longer or with an exponent by the general reading.
     bool Float(float& out) {
+        Space();
+        const char* q = p_;
+        const char* const end = end_;
+        const bool negative = q != end && *q == '-';
+        if (negative) ++q;
+        std::uint64_t m = 0;
+        const char* const whole = q;
+        q = Digits(q, end, m);
+        const std::ptrdiff_t wholeDigits = q - whole;
+        if (wholeDigits == 0 || (wholeDigits > 1 && *whole == '0')) return false;
+        std::ptrdiff_t fractionDigits = 0;
+        if (q != end && *q == '.') {
+            const char* const fraction = ++q;
+            q = Digits(q, end, m);
+            fractionDigits = q - fraction;
+            if (fractionDigits == 0) return false;
+        }
+        if ((q != end && (*q == 'e' || *q == 'E')) || wholeDigits + fractionDigits > 15)
+            return GeneralFloat(out);
+        // At most 15 digits: m and 10^k are exact doubles, so the one division, correctly
+        // rounded, is strtod's value; and it lies well inside the float range. A whole number
+        // is an integer to the full reader, so "-0" is zero without a sign.
+        double d;
+        if (fractionDigits == 0) {
+            const auto i = static_cast<std::int64_t>(m);
+            d = static_cast<double>(negative ? -i : i);
+        } else {
+            d = static_cast<double>(m) / kPowersOfTen[fractionDigits];
+            if (negative) d = -d;
+        }
+        out = static_cast<float>(d);
+        p_ = q;
+        return true;
+    }
+
+    // Apart, so that the quick reading above needs no stack of its own.
+    [[gnu::noinline]] bool GeneralFloat(float& out) {
         Number n;
         if (!ReadNumber(n)) return false;
         if (!std::isfinite(n.d) || std::fabs(n.d) > std::numeric_limits<float>::max()) return false;
@@ -432,16 +536,32 @@ class Scanner {
         std::uint32_t seen = 0;
         int expected = 0;
         do {
-            std::string_view key;
-            if (!String(key) || !Take(':')) return false;
-            const int k = FindRecordKey(key, expected);
+            const int k = Key(expected);
             // A key given twice counts only its last value: the full reader's to weigh.
-            if (k < 0 || (seen & (1u << k)) != 0) return false;
+            if (k < 0 || (seen & (1u << k)) != 0 || !Take(':')) return false;
             seen |= 1u << k;
             expected = k + 1;
             if (!Field(static_cast<RecordKey>(k), r, refId)) return false;
         } while (Take(','));
         return Take('}');
+    }
+
+    // The next record key's number, or -1 for one that is not plain or not a record's. Keys come
+    // in the written order, so the text is first matched, quotes and all, against the one
+    // expected next, which spares looking for the string's end.
+    int Key(int expected) {
+        Space();
+        if (expected < kRecordKeyCount) {
+            const std::string_view want = kRecordKeys[expected];
+            const char* const p = p_;
+            if (static_cast<std::size_t>(end_ - p) >= want.size() + 2 && p[0] == '"' &&
+                p[want.size() + 1] == '"' && SameBytes(p + 1, want.data(), want.size())) {
+                p_ = p + want.size() + 2;
+                return expected;
+            }
+        }
+        std::string_view key;
+        return String(key) ? FindRecordKey(key) : -1;
     }
 
     bool Field(RecordKey key, LevelObjectInfo& r, std::int32_t refId) {

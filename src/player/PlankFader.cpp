@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "engine/core/Time.h"
@@ -68,6 +69,13 @@ void BallRoundBox(const glm::mat4& toWorld, glm::vec3 lo, glm::vec3 hi, glm::vec
     radius = std::sqrt(norm2) * glm::length((hi - lo) * 0.5f) * 1.01f + 0.01f;
 }
 
+// Whether the mesh node still hangs right under the plank: then the plank is alive, as a
+// node's parent outlives it, and most frames are spared the plank's own lookup.
+inline bool HangsUnder(const engine::Node* meshNode, const engine::Handle<engine::Node>& plank) {
+    const engine::Node* parent = meshNode ? meshNode->parent() : nullptr;
+    return parent && parent->id() == plank.id();
+}
+
 // Bit-for-bit equality of two boxes.
 bool SameBits(const engine::Bounds& a, const engine::Bounds& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -130,36 +138,39 @@ void PlankFader::LateUpdate() {
     const bool solidStaysSolid = !(step * (1.0f - fadedAlpha) < 0.0f);
     const double sightScale = static_cast<double>(glm::length(eye)) +
                               static_cast<double>(glm::length(toMiddle.d)) + spread;
-    const double now = travelled_ + RoundingRoom(sightScale);
+    // A frame whose fade would dim even a clear plank wakes them all: no sleep lasts past it.
+    const double now = solidStaysSolid ? travelled_ + RoundingRoom(sightScale)
+                                       : std::numeric_limits<double>::infinity();
 
     // Planks gone with their level are dropped on the way, the rest kept in order.
     // Nothing below adds or drops a plank, so the list stays where it is while it is walked.
     Watched* kept = planks_.data();
     for (Watched *it = planks_.data(), *end = it + planks_.size(); it != end; ++it) {
-        if (!it->plank) continue;
+        engine::MeshFilter* filter = it->filter.get();
+        const engine::Node* meshNode = filter ? filter->node() : nullptr;
+        if (!HangsUnder(meshNode, it->plank) && !it->plank) continue;
         if (kept != it) *kept = *it;
         Watched& w = *kept++;
-        engine::MeshFilter* filter = w.filter.get();
         const engine::Mesh* mesh = filter ? filter->sharedMesh().get() : nullptr;
         if (!mesh) continue;
-        const engine::Node& meshNode = *filter->node();
         const engine::Bounds& box = mesh->bounds();
         // Most planks are nowhere near the sight line; only those that may be are tested
         // exactly, in the mesh's own space. The padded box and the ball round it are worked
         // out again only when the plank, its mesh's box or the clearance changed.
+        const std::uint32_t revision = meshNode->worldMatrixRevision();
+        const bool ballHolds =
+            revision == w.ballRevision && SameBits(box, w.box) && clearanceBits == w.boxClearance;
+        // A sleeping plank has its ball (it fell asleep after testing against it).
+        if (w.asleep && ballHolds && now < w.wakeAt) continue;
         bool inTheWay = false;
-        const std::uint32_t revision = meshNode.worldMatrixRevision();
-        if (w.ballRadius < 0.0f || revision != w.ballRevision || !SameBits(box, w.box) ||
-            clearanceBits != w.boxClearance) [[unlikely]] {
+        if (!ballHolds || w.ballRadius < 0.0f) [[unlikely]] {
             w.lo = box.min() - glm::vec3(clearance);
             w.hi = box.max() + glm::vec3(clearance);
-            BallRoundBox(meshNode.localToWorld(), w.lo, w.hi, w.ballCentre, w.ballRadius);
+            BallRoundBox(meshNode->localToWorld(), w.lo, w.hi, w.ballCentre, w.ballRadius);
             w.ballRevision = revision;
             w.box = box;
             w.boxClearance = clearanceBits;
-            w.asleep = false;
         }
-        if (w.asleep && solidStaysSolid && now < w.wakeAt) continue;
         w.asleep = false;
         const float reach = w.ballRadius + spread;
         const float clear2 = SquaredDistance(toMiddle, w.ballCentre);
@@ -176,7 +187,7 @@ void PlankFader::LateUpdate() {
             }
         } else if (SegmentNearPoint(toFeet, w.ballCentre, w.ballRadius) ||
                    SegmentNearPoint(toHead, w.ballCentre, w.ballRadius)) {
-            const glm::mat4 toLocal = meshNode.worldToLocal();
+            const glm::mat4 toLocal = meshNode->worldToLocal();
             const glm::vec3 e(toLocal * glm::vec4(eye, 1.0f));
             inTheWay = SegmentHitsBox(e, glm::vec3(toLocal * glm::vec4(feet, 1.0f)), w.lo, w.hi) ||
                        SegmentHitsBox(e, glm::vec3(toLocal * glm::vec4(head, 1.0f)), w.lo, w.hi);

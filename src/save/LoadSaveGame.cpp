@@ -96,7 +96,8 @@ std::optional<Loaded> ReadBackup() {
                            ")");
         return std::nullopt;
     }
-    return Loaded{GameData::FromRecord(*result.record), read.bytes};
+    return Loaded{GameData::FromRecord(*result.record),
+                  std::vector<std::uint8_t>(read.bytes.begin(), read.bytes.end())};
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <span>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -81,7 +82,7 @@ bool CreateFresh(const fs::path& path, Fd& out, std::string& error) {
 
 // Writes, flushes to the disk and closes; without the flush a power cut after the rename can
 // leave the new name on an empty file.
-bool WriteAndSync(Fd& fd, const fs::path& path, const std::vector<std::uint8_t>& bytes,
+bool WriteAndSync(Fd& fd, const fs::path& path, std::span<const std::uint8_t> bytes,
                   std::string& error) {
     int err = 0;
     if (!WriteFully(fd.fd, bytes.data(), bytes.size())) err = errno;

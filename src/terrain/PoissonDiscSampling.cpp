@@ -77,47 +77,48 @@ std::vector<glm::vec3> PoissonDiscSampling::Sample(float radius, const engine::R
     const auto cols = static_cast<std::size_t>(std::max(0.0f, std::ceil(regionSize.x / cellSize)));
     const auto rows = static_cast<std::size_t>(std::max(0.0f, std::ceil(regionSize.y / cellSize)));
     // The same cells and the same test as IsValid, in one block of memory: a section's
-    // decoration draws some ten thousand candidates, each looking at 25 cells.
-    std::vector<std::int32_t> grid(cols * rows, 0);
-    const auto lastCol = static_cast<std::int32_t>(cols) - 1;
-    const auto lastRow = static_cast<std::int32_t>(rows) - 1;
+    // decoration draws some ten thousand candidates, each looking at 25 cells. The block has a
+    // border of two empty cells on every side, so the 5 x 5 cells round any cell of the region
+    // are all in it and none needs clamping; empty cells never reject, so the answer is IsValid's.
+    constexpr std::size_t kBorder = 2;
+    const std::size_t stride = rows + 2 * kBorder;
+    const auto step = static_cast<std::ptrdiff_t>(stride);
+    std::vector<std::int32_t> grid((cols + 2 * kBorder) * stride, 0);
     const float radiusSquared = radius * radius;
 
     std::vector<glm::vec2> points;
-    const auto valid = [&](glm::vec2 candidate) {
+    // Where the candidate's cell lies in the block, or none when it is out of the region or
+    // near an earlier point.
+    constexpr std::size_t kRejected = static_cast<std::size_t>(-1);
+    const auto cellIfValid = [&](glm::vec2 candidate) {
         if (!(candidate.x >= 0.0f && candidate.x < regionSize.x && candidate.y >= 0.0f &&
               candidate.y < regionSize.y))
-            return false;
-        if (cols == 0 || rows == 0) return false;
-        const std::int32_t cx = CellOf(candidate.x, cellSize, cols);
-        const std::int32_t cy = CellOf(candidate.y, cellSize, rows);
-        const auto near = [&](std::int32_t gx, std::int32_t gy) {
-            const std::int32_t k =
-                grid[static_cast<std::size_t>(gx) * rows + static_cast<std::size_t>(gy)];
+            return kRejected;
+        if (cols == 0 || rows == 0) return kRejected;
+        const std::size_t cell =
+            (static_cast<std::size_t>(CellOf(candidate.x, cellSize, cols)) + kBorder) * stride +
+            static_cast<std::size_t>(CellOf(candidate.y, cellSize, rows)) + kBorder;
+        const std::int32_t* at = grid.data() + cell;
+        const auto near = [&](std::ptrdiff_t offset) {
+            const std::int32_t k = at[offset];
             if (k <= 0) return false;
             const glm::vec2 d = candidate - points[static_cast<std::size_t>(k - 1)];
             return glm::dot(d, d) < radiusSquared;
         };
         // Most candidates fall where the decoration is already full: a point in the 3 x 3
-        // cells round the candidate rejects it soonest, so those are looked at first and the
-        // outer ring only after them. The answer does not depend on the order.
-        const std::int32_t ix0 = std::max(0, cx - 1), ix1 = std::min(cx + 1, lastCol);
-        const std::int32_t iy0 = std::max(0, cy - 1), iy1 = std::min(cy + 1, lastRow);
-        for (std::int32_t gx = ix0; gx <= ix1; ++gx) {
-            for (std::int32_t gy = iy0; gy <= iy1; ++gy) {
-                if (near(gx, gy)) return false;
-            }
+        // cells round the candidate rejects it soonest, so those are looked at first (its own
+        // and the four beside it before the corners) and the outer ring only after them. The
+        // answer does not depend on the order.
+        if (near(0) || near(-1) || near(1) || near(-step) || near(step)) return kRejected;
+        if (near(-step - 1) || near(-step + 1) || near(step - 1) || near(step + 1))
+            return kRejected;
+        for (std::ptrdiff_t dy = -2; dy <= 2; ++dy) {
+            if (near(-2 * step + dy) || near(2 * step + dy)) return kRejected;
         }
-        const std::int32_t ox0 = std::max(0, cx - 2), ox1 = std::min(cx + 2, lastCol);
-        const std::int32_t oy0 = std::max(0, cy - 2), oy1 = std::min(cy + 2, lastRow);
-        for (std::int32_t gx = ox0; gx <= ox1; ++gx) {
-            const bool innerColumn = gx >= ix0 && gx <= ix1;
-            for (std::int32_t gy = oy0; gy <= oy1; ++gy) {
-                if (innerColumn && gy >= iy0 && gy <= iy1) continue;
-                if (near(gx, gy)) return false;
-            }
+        for (std::ptrdiff_t dx = -1; dx <= 1; ++dx) {
+            if (near(dx * step - 2) || near(dx * step + 2)) return kRejected;
         }
-        return true;
+        return cell;
     };
 
     std::vector<glm::vec2> spawnPoints{islandRect.center()};
@@ -132,12 +133,10 @@ std::vector<glm::vec3> PoissonDiscSampling::Sample(float radius, const engine::R
             const glm::vec2 direction{std::sin(angle), std::cos(angle)};
             const float distance = random.Range(radius, 2.0f * radius);
             const glm::vec2 candidate = centre + direction * distance;
-            if (valid(candidate)) {
+            if (const std::size_t cell = cellIfValid(candidate); cell != kRejected) {
                 points.push_back(candidate);
                 spawnPoints.push_back(candidate);
-                grid[static_cast<std::size_t>(CellOf(candidate.x, cellSize, cols)) * rows +
-                     static_cast<std::size_t>(CellOf(candidate.y, cellSize, rows))] =
-                    static_cast<std::int32_t>(points.size());
+                grid[cell] = static_cast<std::int32_t>(points.size());
                 accepted = true;
                 break;
             }

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <limits>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -21,17 +20,23 @@
 namespace {
 
 // Tile positions bucketed by grid square on the ground plane, so that each decoration sample
-// tests only the tiles around it instead of every tile of the section.
+// tests only the tiles around it instead of every tile of the section. The squares are one
+// sorted list rather than a map of lists: a section's few hundred tiles are two allocations,
+// and the squares of one row of a lookup sit side by side, found with one search.
 class GroundGrid {
   public:
     explicit GroundGrid(const std::vector<engine::Handle<engine::Node>>& tiles) {
+        all_.reserve(tiles.size());
+        squares_.reserve(tiles.size());
         for (const auto& handle : tiles) {
             const engine::Node* tile = handle.get();
             if (!tile) continue;
             const glm::vec3 p = tile->position();
             all_.push_back(p);
-            cells_[Key(Cell(p.x), Cell(p.z))].push_back(p);
+            squares_.push_back({Key(Cell(p.x), Cell(p.z)), p});
         }
+        std::sort(squares_.begin(), squares_.end(),
+                  [](const Square& a, const Square& b) { return a.key < b.key; });
     }
 
     /// Whether any tile satisfies near(tile position); near must be false for every tile
@@ -44,16 +49,24 @@ class GroundGrid {
         if (x1 - x0 > kMaxSpan || z1 - z0 > kMaxSpan) {
             return std::any_of(all_.begin(), all_.end(), near);
         }
-        for (std::int64_t x = x0; x <= x1; ++x)
-            for (std::int64_t z = z0; z <= z1; ++z) {
-                auto it = cells_.find(Key(x, z));
-                if (it != cells_.end() && std::any_of(it->second.begin(), it->second.end(), near))
-                    return true;
-            }
+        for (std::int64_t x = x0; x <= x1; ++x) {
+            // Squares z0..z1 of row x are one run of keys (see Key).
+            const std::int64_t last = Key(x, z1);
+            auto it = std::lower_bound(
+                squares_.begin(), squares_.end(), Key(x, z0),
+                [](const Square& square, std::int64_t key) { return square.key < key; });
+            for (; it != squares_.end() && it->key <= last; ++it)
+                if (near(it->position)) return true;
+        }
         return false;
     }
 
   private:
+    struct Square {
+        std::int64_t key;
+        glm::vec3 position;
+    };
+
     static constexpr std::int64_t kMaxSpan = 16;
     static std::int64_t Cell(float v) {
         // Far beyond any board, and NaN, share the edge squares; the exact test still decides.
@@ -61,10 +74,12 @@ class GroundGrid {
         if (!(f < 1e9)) return 1'000'000'000;
         return f < -1e9 ? -1'000'000'000 : static_cast<std::int64_t>(f);
     }
+    // Row-major: with |z| <= 1e9, the keys of one row x all lie between those of rows x - 1
+    // and x + 1, in the order of z.
     static std::int64_t Key(std::int64_t x, std::int64_t z) { return x * 4'000'000'001 + z; }
 
     std::vector<glm::vec3> all_;
-    std::unordered_map<std::int64_t, std::vector<glm::vec3>> cells_;
+    std::vector<Square> squares_;  // by key
 };
 
 }  // namespace
@@ -178,8 +193,11 @@ std::vector<glm::vec2> TerrainCreator::TrackPoints() const {
         stack.pop_back();
         if (const auto* path = n->GetComponent<engine::PathCreator>()) {
             const engine::VertexPath& local = path->localPath();
+            // TransformPoint's arithmetic, with the matrix read once for the whole track.
+            const glm::mat4 toWorld = n->localToWorld();
+            points.reserve(points.size() + local.vertexCount());
             for (std::size_t i = 0; i < local.vertexCount(); ++i) {
-                const glm::vec3 w = n->TransformPoint(local.point(i));
+                const glm::vec3 w(toWorld * glm::vec4(local.point(i), 1.0f));
                 points.emplace_back(w.x, w.z);
             }
         }

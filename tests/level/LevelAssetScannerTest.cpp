@@ -125,6 +125,11 @@ TEST(LevelAssetScanner, PlainTextIsReadQuicklyAndAnythingElseByTheWholeDocumentW
         {Level(R"({"terrainSeed": [2147483648]})"), false},
         {Level(R"({"terrainSeed": nul})"), false},
         {Level(R"({"colour": 1})"), false},
+        // Keys that begin or extend the one expected next, and a text that ends inside one.
+        {Level(R"({"levelObjectTyp": 1})"), false},
+        {Level(R"({"levelObjectTypes": 1})"), false},
+        {Level(R"({"levelObjectType": 2, "parentReferenceIDx": 1})"), false},
+        {R"({"levelNum": 1, "levelObjectList": [{"levelObjectTy)", false},
         {Level(R"({"name": "Tab	in name"})"), false},
         {Level("{\"name\": \"Long enough for a word\x01\"}"), false},
         {Level(R"([])"), false},

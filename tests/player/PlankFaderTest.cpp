@@ -139,3 +139,30 @@ TEST(PlankFader, APlankIsNeverLeftSolidWhileTheSightLineCrossesIt) {
     }
     EXPECT_GT(fadedFrames, 100);
 }
+
+// What is watched is the plank: its mesh moved off it is still watched while the plank lives,
+// and forgotten with the plank once that is gone.
+TEST(PlankFader, AMeshMovedOffItsPlankIsWatchedWhileThePlankLives) {
+    Fixture f;
+    engine::Node* holder = f.scene.CreateNode("Holder");
+    engine::Node* kept = f.Plank({0.0f, 2.7f, -3.0f});
+    engine::Node* gone = f.Plank({0.0f, 2.7f, -3.2f});
+    f.Frames(9);
+    ASSERT_FLOAT_EQ(f.Look(kept).color().w, f.fader->fadedAlpha);
+    ASSERT_FLOAT_EQ(f.Look(gone).color().w, f.fader->fadedAlpha);
+    engine::Node* keptMesh = kept->child(0);
+    engine::Node* goneMesh = gone->child(0);
+    keptMesh->SetParent(holder, true);
+    goneMesh->SetParent(holder, true);
+    f.scene.Destroy(gone);
+    f.Frames(1);
+    EXPECT_EQ(f.fader->trackedPlanks(), 1);
+
+    f.courier->SetPosition({0.0f, 0.0f, -6.0f});  // both meshes are clear of him now
+    f.Frames(9);
+    const auto look = [](engine::Node* mesh) {
+        return mesh->GetComponent<engine::MeshRenderer>()->material().color().w;
+    };
+    EXPECT_FLOAT_EQ(look(keptMesh), 1.0f);
+    EXPECT_FLOAT_EQ(look(goneMesh), f.fader->fadedAlpha);  // forgotten as it was
+}

@@ -4,6 +4,10 @@
 #include <array>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/math/LookRotation.h"
 
 namespace engine {
@@ -36,44 +40,81 @@ dvec3 BezierDerivative(const std::array<dvec3, 4>& p, double t) {
     return Derivative(p).At(t);
 }
 
-// Arc length of the segment between t = a and t = b by five-point Gauss–Legendre quadrature;
-// on the short spans used here it is exact to rounding.
+// Two doubles in the lanes of a vector: each lane does the very operations of the
+// one-at-a-time form, and a level's coaster tracks take some six thousand spans to measure.
+using Pair = double __attribute__((vector_size(16)));
+
+// Both roots at once; a square root is correctly rounded however it is taken.
+inline Pair Sqrt(Pair v) {
+#if defined(__SSE2__)
+    return _mm_sqrt_pd(v);
+#else
+    return Pair{std::sqrt(v[0]), std::sqrt(v[1])};
+#endif
+}
+
+// The speed |B'(t)| at two parameters: 3u²·d01 + 6ut·d12 + 3t²·d23, then (x² + y²) + z² and
+// its root.
+inline Pair Speeds(const Derivative& derivative, Pair t) {
+    const Pair u = 1.0 - t;
+    const Pair c0 = 3.0 * u * u;
+    const Pair c1 = 6.0 * u * t;
+    const Pair c2 = 3.0 * t * t;
+    const dvec3& p = derivative.d01;
+    const dvec3& q = derivative.d12;
+    const dvec3& r = derivative.d23;
+    const Pair vx = c0 * p.x + c1 * q.x + c2 * r.x;
+    const Pair vy = c0 * p.y + c1 * q.y + c2 * r.y;
+    const Pair vz = c0 * p.z + c1 * q.z + c2 * r.z;
+    return Sqrt(vx * vx + vy * vy + vz * vz);
+}
+
+// Five-point Gauss–Legendre quadrature: on the short spans used here it is exact to rounding.
+constexpr double kGaussX[5] = {0.0, -0.5384693101056831, 0.5384693101056831, -0.9061798459386640,
+                               0.9061798459386640};
+constexpr double kGaussW[5] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665,
+                               0.2369268850561891, 0.2369268850561891};
+
+// The span's length from its speeds at the five points, summed in their order.
+inline double Quadrature(double s0, double s1, double s2, double s3, double s4, double half) {
+    double sum = 0.0;
+    sum += kGaussW[0] * s0;
+    sum += kGaussW[1] * s1;
+    sum += kGaussW[2] * s2;
+    sum += kGaussW[3] * s3;
+    sum += kGaussW[4] * s4;
+    return sum * half;
+}
+
+// The parameters of points k0 and k1 of the span (mid ± half), two spans' at once.
+inline Pair GaussPoints(Pair mid, Pair half, int k0, int k1) {
+    return mid + half * Pair{kGaussX[k0], kGaussX[k1]};
+}
+
+// Arc length of the segment between t = a and t = b.
 double ArcLength(const Derivative& derivative, double a, double b) {
-    static constexpr double x[5] = {0.0, -0.5384693101056831, 0.5384693101056831,
-                                    -0.9061798459386640, 0.9061798459386640};
-    static constexpr double w[5] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665,
-                                    0.2369268850561891, 0.2369268850561891};
     const double mid = 0.5 * (a + b);
     const double half = 0.5 * (b - a);
-    // The speed |B'(t)| at the five points, two at a time in the lanes of a vector: each lane
-    // does the very operations of the one-at-a-time form (3u²·d01 + 6ut·d12 + 3t²·d23, then
-    // (x² + y²) + z² and its root), and a level's coaster tracks take some six thousand spans.
-    using Pair = double __attribute__((vector_size(16)));
-    const auto speeds = [&](int k0, int k1) {
-        const Pair t = Pair{mid, mid} + Pair{half, half} * Pair{x[k0], x[k1]};
-        const Pair u = 1.0 - t;
-        const Pair c0 = 3.0 * u * u;
-        const Pair c1 = 6.0 * u * t;
-        const Pair c2 = 3.0 * t * t;
-        const dvec3& p = derivative.d01;
-        const dvec3& q = derivative.d12;
-        const dvec3& r = derivative.d23;
-        const Pair vx = c0 * p.x + c1 * q.x + c2 * r.x;
-        const Pair vy = c0 * p.y + c1 * q.y + c2 * r.y;
-        const Pair vz = c0 * p.z + c1 * q.z + c2 * r.z;
-        const Pair squared = vx * vx + vy * vy + vz * vz;
-        return std::array<double, 2>{std::sqrt(squared[0]), std::sqrt(squared[1])};
-    };
-    const std::array<double, 2> s01 = speeds(0, 1);
-    const std::array<double, 2> s23 = speeds(2, 3);
-    const std::array<double, 2> s4 = speeds(4, 4);
-    double sum = 0.0;
-    sum += w[0] * s01[0];
-    sum += w[1] * s01[1];
-    sum += w[2] * s23[0];
-    sum += w[3] * s23[1];
-    sum += w[4] * s4[0];
-    return sum * half;
+    const Pair m{mid, mid}, h{half, half};
+    const Pair s01 = Speeds(derivative, GaussPoints(m, h, 0, 1));
+    const Pair s23 = Speeds(derivative, GaussPoints(m, h, 2, 3));
+    const Pair s4 = Speeds(derivative, GaussPoints(m, h, 4, 4));
+    return Quadrature(s01[0], s01[1], s23[0], s23[1], s4[0], half);
+}
+
+// The arc lengths of the spans a..b and b..c, each exactly as ArcLength gives it: the two
+// spans' fifth points share one vector, so two spans take five evaluations instead of six.
+std::array<double, 2> ArcLengths(const Derivative& derivative, double a, double b, double c) {
+    const double midA = 0.5 * (a + b), halfA = 0.5 * (b - a);
+    const double midB = 0.5 * (b + c), halfB = 0.5 * (c - b);
+    const Pair mA{midA, midA}, hA{halfA, halfA}, mB{midB, midB}, hB{halfB, halfB};
+    const Pair a01 = Speeds(derivative, GaussPoints(mA, hA, 0, 1));
+    const Pair a23 = Speeds(derivative, GaussPoints(mA, hA, 2, 3));
+    const Pair b01 = Speeds(derivative, GaussPoints(mB, hB, 0, 1));
+    const Pair b23 = Speeds(derivative, GaussPoints(mB, hB, 2, 3));
+    const Pair s4 = Speeds(derivative, GaussPoints(Pair{midA, midB}, Pair{halfA, halfB}, 4, 4));
+    return {Quadrature(a01[0], a01[1], a23[0], a23[1], s4[0], halfA),
+            Quadrature(b01[0], b01[1], b23[0], b23[1], s4[1], halfB)};
 }
 
 dvec3 AnyPerpendicular(dvec3 t) {
@@ -178,19 +219,31 @@ VertexPath::VertexPath(const BezierPath& path, float spacing, const glm::mat4& t
             static_cast<int>(std::clamp(std::ceil(hull / spacing * 8.0), 8.0, 8192.0));
         sampleCount += static_cast<std::size_t>(segmentSpans[s]) + 1;
     }
-    samples_.reserve(sampleCount);
+    // Sized once and filled in place: the table holds every span's end.
+    samples_.resize(sampleCount);
+    Sample* sample = samples_.data();
     double total = 0.0;
     for (std::size_t s = 0; s < segmentCount; ++s) {
         const Derivative derivative(segments_[s]);
         const int spans = segmentSpans[s];
         segmentStart[s] = total;
-        samples_.push_back({total, 0.0, s});
+        *sample++ = {total, 0.0, s};
         double t0 = 0.0;  // (j - 1) / spans
-        for (int j = 1; j <= spans; ++j) {
+        int j = 1;
+        for (; j + 1 <= spans; j += 2) {
+            const double t1 = static_cast<double>(j) / spans;
+            const double t2 = static_cast<double>(j + 1) / spans;
+            const std::array<double, 2> lengths = ArcLengths(derivative, t0, t1, t2);
+            total += lengths[0];
+            *sample++ = {total, t1, s};
+            total += lengths[1];
+            *sample++ = {total, t2, s};
+            t0 = t2;
+        }
+        if (j == spans) {
             const double t1 = static_cast<double>(j) / spans;
             total += ArcLength(derivative, t0, t1);
-            samples_.push_back({total, t1, s});
-            t0 = t1;
+            *sample++ = {total, t1, s};
         }
         segmentLength[s] = total - segmentStart[s];
     }
@@ -368,7 +421,9 @@ glm::vec3 VertexPath::NormalAt(double d, glm::vec3 tangent) const {
     const std::size_t j = i + 1 < n ? i + 1 : (closed_ ? 0 : i);
     const dvec3 mixed = glm::mix(dvec3(normals_[i]), dvec3(normals_[j]), f);
     const dvec3 t(tangent);
-    return glm::vec3(SquareTo(mixed, t, SquareTo(dvec3(normals_[i]), t, AnyPerpendicular(t))));
+    return glm::vec3(SquareToElse(mixed, t, [&] {
+        return SquareToElse(dvec3(normals_[i]), t, [&] { return AnyPerpendicular(t); });
+    }));
 }
 
 glm::vec3 VertexPath::PointAtDistance(float d, EndOfPath end) const {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -34,18 +35,27 @@ BoundedRead ReadBoundedFile(const std::filesystem::path& path, std::uintmax_t ma
     if (!S_ISREG(st.st_mode)) return fail(S::failed, "not a plain file");
     const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
     if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return fail(S::tooLarge, tooLarge);
-    r.bytes.reserve(static_cast<std::size_t>(st.st_size));
-    std::uint8_t chunk[16384];
+    // Read straight into the result, sized from fstat with one byte to spare: a read that
+    // fills the spare byte has found a file that grew, which is then read on to its end (or
+    // past maxBytes) in steps that double.
+    std::size_t size = 0;
+    r.bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
     for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (size == r.bytes.size()) {
+            if (size > maxBytes) return fail(S::tooLarge, tooLarge);
+            r.bytes.resize(
+                static_cast<std::size_t>(std::min<std::uintmax_t>(size * 2, maxBytes + 1)));
+        }
+        const ssize_t n = ::read(fd, r.bytes.data() + size, r.bytes.size() - size);
         if (n < 0) {
             if (errno == EINTR) continue;
             return fail(S::failed, errnoText("cannot read"));
         }
         if (n == 0) break;
-        r.bytes.insert(r.bytes.end(), chunk, chunk + n);
-        if (r.bytes.size() > maxBytes) return fail(S::tooLarge, tooLarge);
+        size += static_cast<std::size_t>(n);
     }
+    if (size > maxBytes) return fail(S::tooLarge, tooLarge);
+    r.bytes.resize(size);
     r.status = S::ok;
     return r;
 }

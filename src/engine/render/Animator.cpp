@@ -12,6 +12,7 @@ namespace engine {
 void Animator::SetController(AnimatorControllerRef controller) {
     controller_ = std::move(controller);
     indexed_ = false;
+    holding_ = false;
     poseMemory_.Forget();
     current_.clear();
     time_ = 0.0f;
@@ -21,13 +22,13 @@ void Animator::SetController(AnimatorControllerRef controller) {
 void Animator::SetBool(std::string_view name, bool value) {
     for (auto& [n, v] : bools_) {
         if (n == name) {
-            if (v != value) wantedKnown_ = false;
+            if (v != value) wantedKnown_ = holding_ = false;
             v = value;
             return;
         }
     }
     bools_.emplace_back(std::string(name), value);
-    wantedKnown_ = false;
+    wantedKnown_ = holding_ = false;
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -40,6 +41,7 @@ bool Animator::GetBool(std::string_view name) const {
 void Animator::Enter(const std::string& name, float time) {
     current_ = name;
     time_ = time;
+    holding_ = false;
     const State* s = controller_ ? controller_->FindState(current_) : nullptr;
     currentIndex_ = s ? static_cast<int>(s - controller_->states().data()) : -1;
 }
@@ -99,15 +101,31 @@ float Animator::normalizedTime() const {
 
 void Animator::Evaluate(float dt) {
     if (!controller_) return;
-    RefreshIndices();
     const auto& states = controller_->states();
+    if (holding_ && indexedStates_ == states.size()) [[likely]] {
+        // What the full frame below would do, but for the pose, which sets nothing while
+        // every node is as the clip left it.
+        const State& s = states[static_cast<std::size_t>(currentIndex_)];
+        time_ += dt * speed_;
+        if (std::isfinite(time_) && s.clip.Unmoved(*node(), poseMemory_)) return;
+        PoseState(s, true);
+        return;
+    }
+    Step(dt);
+}
+
+void Animator::Step(float dt) {
+    const auto& states = controller_->states();
+    RefreshIndices();
     // Which state the parameters ask for changes only when one of them does.
     const int wanted = WantedState();
     int cur = currentIndex_;
+    bool entered = false;
     if (wanted >= 0) {
         if (wanted != cur) {
             Enter(states[static_cast<std::size_t>(wanted)].name, 0.0f);
             cur = wanted;
+            entered = true;
         }
     } else if (cur < 0 || (!states[static_cast<std::size_t>(cur)].parameter.empty() &&
                            !ParameterOf(static_cast<std::size_t>(cur)))) {
@@ -115,6 +133,7 @@ void Animator::Evaluate(float dt) {
         if (const int d = controller_->defaultIndex(); d >= 0 && d != cur) {
             Enter(states[static_cast<std::size_t>(d)].name, 0.0f);
             cur = d;
+            entered = true;
         }
     }
     if (cur < 0) return;
@@ -125,15 +144,26 @@ void Animator::Evaluate(float dt) {
         if (const auto* n = controller_->FindState(s->next)) {
             Enter(n->name, 0.0f);
             s = n;
+            entered = true;
         }
     }
-    if (!s->clip || !node()) return;
+    // The same choice comes out next frame while no parameter changes, unless it was made
+    // just now (the state entered may give way to another) or fell back to the default.
+    PoseState(*s, !entered && (wanted >= 0 || s->parameter.empty()));
+}
+
+void Animator::PoseState(const State& s, bool mayHold) {
+    if (!s.clip || !node()) return;
     // A clip of held poses looks at no clock.
-    const float t =
-        s->clip.timeless() ? 0.0f
-        : s->loop ? math::FmodPositiveFollowing(std::max(time_, 0.0f), s->duration, wrapTurns_)
-                  : std::clamp(time_, 0.0f, s->duration);
-    s->clip.Pose(*node(), t, poseMemory_);
+    const float t = s.clip.timeless() ? 0.0f
+                    : s.loop
+                        ? math::FmodPositiveFollowing(std::max(time_, 0.0f), s.duration, wrapTurns_)
+                        : std::clamp(time_, 0.0f, s.duration);
+    s.clip.Pose(*node(), t, poseMemory_);
+    // Holding needs a clip time that stays finite while time_ does, and no move to a next
+    // state.
+    holding_ = mayHold && s.clip.steady() && (s.loop || s.next.empty()) &&
+               (s.clip.timeless() || (std::isfinite(s.duration) && s.duration > 0.0f));
 }
 
 void Animator::LateUpdate() {

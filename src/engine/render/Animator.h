@@ -47,6 +47,10 @@ class Animator final : public Component {
     using State = AnimatorController::State;
 
     void Enter(const std::string& name, float time);
+    /// A frame in full: the parameter rules, the clock and the pose.
+    void Step(float dt);
+    /// Poses the state's clip at the clip time of time_; holds (see holding_) when it may.
+    void PoseState(const State& s, bool mayHold);
     // The state and parameter lookups by name, kept as indices while the controller's states
     // and the set parameters stay as they are (both only ever grow).
     void RefreshIndices() {
@@ -74,6 +78,11 @@ class Animator final : public Component {
     bool wantedKnown_ = false;
     ProceduralClip::PoseMemory poseMemory_;
     double wrapTurns_ = 0.0;  // whole passes of a looping state, for the next wrap of time_
+    // The current state holds still: its clip is steady and was posed last frame, the choice
+    // of state would not change (no parameter has changed since, which would clear this, and
+    // the state does not depend on the default state) and it moves on to no other. While its
+    // nodes stay where it left them, a frame moves only its clock.
+    bool holding_ = false;
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -13,6 +15,13 @@ namespace engine {
 namespace {
 
 constexpr float kGravity = 9.81f;
+
+// Four floats as one value (the GCC and Clang vector extension): SSE on x86, SIMD or plain
+// floats elsewhere; each lane is IEEE single arithmetic like a float's.
+using Float4 = float __attribute__((vector_size(16)));
+// The step moves a vec3 as four lanes: the field after each must be a float of the particle.
+static_assert(offsetof(Particle, velocity) == offsetof(Particle, position) + 12 &&
+              offsetof(Particle, remainingLifetime) == offsetof(Particle, velocity) + 12);
 constexpr float kMinDuration = 0.01f;
 
 glm::vec3 RandomUnitVector() {
@@ -212,10 +221,22 @@ void ParticleSystem::Step(float dt) {
         // already dead stays dead (d is positive), so moving it first changes nothing, and most
         // steps lose none.
         bool anyDead = false;
+        const Float4 pull = {g.x * d, g.y * d, g.z * d, 0.0f};
+        const Float4 step = {d, d, d, d};
         for (Particle& p : particles_) {
-            p.remainingLifetime -= d;
-            p.velocity += g * d;
-            p.position += p.velocity * d;
+            // velocity += g * d; position += velocity * d: the same operations on each
+            // coordinate as glm's, four lanes at a time. A lane past the vector's end reads
+            // the next field and is written back before that field is, so it changes nothing.
+            const float lifetime = p.remainingLifetime;
+            char* bytes = reinterpret_cast<char*>(&p);
+            Float4 position, velocity;
+            std::memcpy(&velocity, bytes + offsetof(Particle, velocity), sizeof velocity);
+            std::memcpy(&position, bytes + offsetof(Particle, position), sizeof position);
+            velocity += pull;
+            position += velocity * step;
+            std::memcpy(bytes + offsetof(Particle, position), &position, sizeof position);
+            std::memcpy(bytes + offsetof(Particle, velocity), &velocity, sizeof velocity);
+            p.remainingLifetime = lifetime - d;
             anyDead |= dead(p);
         }
         if (anyDead) std::erase_if(particles_, dead);

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/Node.h"
-
 namespace engine {
 
 namespace {
@@ -163,6 +161,9 @@ void ProceduralClip::Group() {
     groups_ = static_cast<std::uint32_t>(paths.size());
     timeless_ = std::all_of(channels_.begin(), channels_.end(),
                             [](const Channel& c) { return c.kind == Kind::Hold; });
+    steady_ =
+        skipsSteady_ && !channels_.empty() &&
+        std::all_of(channels_.begin(), channels_.end(), [](const Channel& c) { return c.steady; });
 }
 
 void ProceduralClip::Remember(Node& root, PoseMemory& memory) const {
@@ -172,11 +173,11 @@ void ProceduralClip::Remember(Node& root, PoseMemory& memory) const {
         memory.targets.assign(groups_, {});  // no node ever has stamp 0
     }
     // Found again, as FindCached would; a stamp kept for a node no longer found can never
-    // match another node's.
-    for (const Channel& c : channels_) {
-        Node* n = root.FindCached(c.path);
-        memory.targets[c.group].node = n ? n->id() : ObjectId{};
-    }
+    // match another node's. The nodes are kept as pointers: any node below root that is
+    // destroyed, moved away or renamed changes root's subtree revision first, and Pose finds
+    // them again when that has changed.
+    for (const Channel& c : channels_)
+        memory.targets[c.group].node = root.FindCached(c.path);
     memory.rootRevision = root.subtreeRevision();
 }
 
@@ -193,7 +194,7 @@ void ProceduralClip::Pose(Node& root, float time, PoseMemory& memory) const {
     PoseMemory::Target* targets = memory.targets.data();
     for (const Channel& c : channels_) {
         PoseMemory::Target& target = targets[c.group];
-        Node* n = static_cast<Node*>(Object::Lookup(target.node));
+        Node* n = target.node;
         if (!n) continue;
         if (!c.steady || n->placementStamp() != target.stamp || (!finite && c.kind != Kind::Hold))
             Apply(c, *n, time);

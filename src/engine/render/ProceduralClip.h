@@ -9,12 +9,11 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/Node.h"
 #include "engine/core/NodePath.h"
 #include "engine/core/Object.h"
 
 namespace engine {
-
-class Node;
 
 /// A procedural animation as plain data: channels in order, each posing one node found by a
 /// path below the animated node for a time in seconds. A clip can also wrap a function of its
@@ -66,6 +65,9 @@ class ProceduralClip {
     explicit operator bool() const { return !channels_.empty(); }
     /// Every channel holds a fixed placement: the time given makes no difference.
     bool timeless() const { return timeless_; }
+    /// Every channel sets the same values at any finite time (held placements, pulses that do
+    /// not grow), and Pose may leave them out: see Unmoved.
+    bool steady() const { return steady_; }
     const std::vector<Channel>& channels() const { return channels_; }
 
     /// Poses the nodes below root for a time in seconds; a missing node is skipped.
@@ -73,7 +75,7 @@ class ProceduralClip {
     /// What Pose keeps between the frames of one animated object.
     struct PoseMemory {
         struct Target {
-            ObjectId node;            // found by the group's path
+            Node* node = nullptr;     // found by the group's path, valid while rootRevision is
             std::uint64_t stamp = 0;  // the node's placement stamp when the clip left it
         };
         const ProceduralClip* clip = nullptr;
@@ -86,6 +88,9 @@ class ProceduralClip {
     /// node has not been moved since this clip last posed it is left out, as it would set what
     /// is already there. Forget the memory when the clips it saw may be gone.
     void Pose(Node& root, float time, PoseMemory& memory) const;
+    /// For a steady clip that last posed root with this memory: whether every node it poses
+    /// is still as it left it, so that posing it again at a finite time would set nothing.
+    inline bool Unmoved(const Node& root, const PoseMemory& memory) const;
 
   private:
     void DropOverwrittenWrites();
@@ -99,6 +104,18 @@ class ProceduralClip {
     // Whether Pose may leave steady channels out; see Group.
     bool skipsSteady_ = false;
     bool timeless_ = false;
+    bool steady_ = false;
 };
+
+// Inline: a held animation asks this every frame.
+bool ProceduralClip::Unmoved(const Node& root, const PoseMemory& memory) const {
+    if (!steady_ || memory.clip != this || memory.root != root.id() ||
+        memory.rootRevision != root.subtreeRevision())
+        return false;
+    for (const PoseMemory::Target& target : memory.targets) {
+        if (target.node && target.node->placementStamp() != target.stamp) return false;
+    }
+    return true;
+}
 
 }  // namespace engine

@@ -239,4 +239,48 @@ TEST(ProceduralClips, SwitchingStatesReappliesTheirHolds) {
     }
 }
 
+// A state of held poses sets nothing while its nodes stay put, yet puts back whatever others
+// move, finds a node that replaces its target, and keeps its clock exactly as a frame-by-frame
+// sum; a parameter still moves it to another state.
+TEST(ProceduralClips, AHeldStatePutsBackWhatOthersMove) {
+    namespace clips = ProceduralClips;
+    Scene scene;
+    Node* figure = scene.CreateNode("Figure");
+    scene.CreateNode("Arm", figure);
+    auto controller = std::make_shared<AnimatorController>();
+    controller->AddState(
+        {"Rest",
+         clips::Combine({clips::Hold("Arm", glm::vec3(1), {1, 0, 0, 0}, glm::vec3(1)),
+                         clips::PulseScale("", glm::vec3(2), 0.0f, 0.5f)}),
+         true, 0.5f, "", ""});
+    controller->AddState({"Raised", clips::Hold("Arm", glm::vec3(3), {1, 0, 0, 0}, glm::vec3(1)),
+                          true, 1.0f, "Raised", ""});
+    Animator* anim = figure->AddComponent<Animator>();
+    anim->SetController(controller);
+    anim->SetSpeed(1.3f);
+    float clock = 0.0f;
+    for (int frame = 0; frame < 40; ++frame) {
+        Node* arm = figure->Find("Arm");
+        if (frame == 5) arm->SetLocalPosition(glm::vec3(7));
+        if (frame == 9) figure->SetLocalScale(glm::vec3(4));
+        if (frame == 14) {
+            arm->SetName("OldArm");
+            scene.CreateNode("Arm", figure)->SetLocalPosition(glm::vec3(8));
+        }
+        if (frame == 20) scene.Destroy(figure->Find("OldArm"));
+        if (frame == 26) anim->SetBool("Raised", true);
+        if (frame == 32) anim->SetBool("Raised", false);
+        scene.RunFrame(kDt);
+        const bool raised = frame >= 26 && frame < 32;
+        if (frame == 26 || frame == 32) clock = 0.0f;  // a new state's clock starts afresh
+        clock += kDt * 1.3f;
+        EXPECT_EQ(anim->currentState(), raised ? "Raised" : "Rest") << "frame " << frame;
+        EXPECT_EQ(figure->Find("Arm")->localPosition().x, raised ? 3.0f : 1.0f)
+            << "frame " << frame;
+        EXPECT_EQ(figure->localScale().x, 2.0f) << "frame " << frame;
+        EXPECT_EQ(anim->stateTime(), clock) << "frame " << frame;
+    }
+    EXPECT_EQ(figure->Find("OldArm"), nullptr);
+}
+
 }  // namespace
