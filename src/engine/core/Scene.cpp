@@ -242,7 +242,7 @@ void Scene::DestroyNow(Node* node) {
 }
 
 void Scene::QueueStart(Component& c) {
-    if (c.started_ || c.startQueued_) return;
+    if (c.started_ || c.startQueued_ || !c.waitsForStart_) return;
     c.startQueued_ = true;
     startQueue_.emplace_back(&c);
 }

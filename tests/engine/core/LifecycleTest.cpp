@@ -54,6 +54,26 @@ TEST_F(LifecycleTest, ComponentCreatedMidFrameStartsAtTheNextFrame) {
     EXPECT_EQ(Calls(), (std::vector<std::string>{"late.Start", "late.Update", "late.LateUpdate"}));
 }
 
+TEST_F(LifecycleTest, StartsWhetherTheStepIsItsOwnOrInheritedAndOnlyStepsThatExistRun) {
+    // Start only, inherited from a base that is not the component itself; and no steps at all.
+    struct StartsOnly : Component {
+        void Start() override { Calls().push_back("base.Start"); }
+    };
+    struct Derived : StartsOnly {};
+    struct NoSteps : Component {
+        void Awake() override { Calls().push_back("none.Awake"); }
+        void OnDisable() override { Calls().push_back("none.OnDisable"); }
+    };
+    Node* n = scene.CreateNode("n");
+    n->AddComponent<Derived>();
+    auto* none = n->AddComponent<NoSteps>();
+    scene.RunFrame(kDt);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"none.Awake", "base.Start"}));
+    EXPECT_TRUE(none->isActiveAndEnabled());
+    n->SetActive(false);
+    EXPECT_EQ(Calls().back(), "none.OnDisable");
+}
+
 TEST_F(LifecycleTest, UpdatesRunInSceneOrderDepthFirst) {
     Node* a = scene.CreateNode("a");
     Node* b = scene.CreateNode("b");
