@@ -377,7 +377,7 @@ class Scanner {
 
     // A whole number as the full reader takes it: an integer within the int32 range, without
     // fraction or exponent (1.0 is not one).
-    bool Int32(std::int32_t& out) {
+    [[gnu::always_inline]] bool Int32(std::int32_t& out) {
         Space();
         const char* q = p_;
         const char* const end = end_;
@@ -400,8 +400,9 @@ class Scanner {
     }
 
     // Most of a level's text is numbers of a few digits: those are read here in one pass,
-    // anything longer or with an exponent by the general reading.
-    bool Float(float& out) {
+    // anything longer or with an exponent by the general reading. Inlined into the list
+    // readers (as Int32 is), where a call would cost a good part of what the reading does.
+    [[gnu::always_inline]] bool Float(float& out) {
         Space();
         const char* q = p_;
         const char* const end = end_;
