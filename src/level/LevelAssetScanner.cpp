@@ -408,6 +408,21 @@ class Scanner {
         const char* const end = end_;
         const bool negative = q != end && *q == '-';
         if (negative) ++q;
+        // One digit each side of the point ("0.0", "-2.5") is most of a level's numbers: read
+        // without the digit loops, by the same division as below.
+        if (end - q >= 4) {
+            const unsigned whole = static_cast<unsigned char>(q[0]) - unsigned{'0'};
+            const unsigned tenths = static_cast<unsigned char>(q[2]) - unsigned{'0'};
+            const auto after = static_cast<unsigned char>(q[3]);
+            if (whole <= 9 && q[1] == '.' && tenths <= 9 && !IsDigit(static_cast<char>(after)) &&
+                after != 'e' && after != 'E') {
+                double d = static_cast<double>(whole * 10 + tenths) / kPowersOfTen[1];
+                if (negative) d = -d;
+                out = static_cast<float>(d);
+                p_ = q + 3;
+                return true;
+            }
+        }
         std::uint64_t m = 0;
         const char* const whole = q;
         q = Digits(q, end, m);

@@ -80,6 +80,11 @@ TEST(LevelAssetScanner, PlainTextIsReadQuicklyAndAnythingElseByTheWholeDocumentW
         {Level(R"({"object0rotAngles": [1e-7, -0, -0.0, 0.30000000000000004, 16777217, 2.5E+1,
                    123456789012345678, 3.4028234e38, 0.1, 1.00000005960464477]})"),
          true},
+        // One digit each side of the point, and its near misses.
+        {Level(
+             R"({"position": [-0.0, 9.9, 1.5e1], "object0rotAngles": [0.5, -7.2, 3.0E-1, 2.05]})"),
+         true},
+        {Level(R"({"object2rotAngles": [1.x]})"), false},
         {Level(R"({"position": [-10000, 9999.999, 0.5], "scale": [0.001, -1000, 1],
                    "rotation": [0, 0, -0.7071068, 0.7071068]})"),
          true},
