@@ -38,16 +38,20 @@ void Mark(Node& root, LevelObjectType type) {
 // no underside. A grass tile comes in one shape for each set of its back, left and right sides
 // that another grass tile covers (joined, bit 0 back, 1 left, 2 right): pressed against the
 // neighbour's slab, those sides cannot show.
-engine::MeshRef TileMesh(bool grass, unsigned joined = 0) {
+const engine::MeshRef& WalkTileMesh() {
     using Side = MeshBuilder::BoxSide;
     static engine::KeptBuild<engine::MeshRef> walkKept;
-    const engine::MeshRef& walk = walkKept.Get([] {
+    return walkKept.Get([] {
         MeshBuilder b;
         b.AddBevelledBox({0, -0.15f, 0}, {0.96f, 0.3f, 0.96f}, 0.05f, 1, Side::kBottom);
         return b.Build("WalkTile");
     });
+}
+
+const std::array<engine::MeshRef, 8>& GrassTileShapes() {
+    using Side = MeshBuilder::BoxSide;
     static engine::KeptBuild<std::array<engine::MeshRef, 8>> grassShapesKept;
-    const std::array<engine::MeshRef, 8>& grassShapes = grassShapesKept.Get([] {
+    return grassShapesKept.Get([] {
         std::array<engine::MeshRef, 8> shapes;
         for (unsigned j = 0; j < shapes.size(); ++j) {
             unsigned unseen = Side::kBottom;
@@ -60,7 +64,6 @@ engine::MeshRef TileMesh(bool grass, unsigned joined = 0) {
         }
         return shapes;
     });
-    return grass ? grassShapes[joined & 7u] : walk;
 }
 
 // One wall piece of a tile, laid along its back edge; the left and right walls are the same
@@ -119,18 +122,16 @@ engine::TemplateRef Tile(const char* name, LevelObjectType type, const char* tag
     return engine::MakeTemplate(name, [type, tag, grass, wall, top](Node& root) {
         root.SetTag(tag);
         Mark(root, type);
-        if (grass) {
-            auto* controller = root.AddComponent<GrassTileController>();
-            for (unsigned j = 0; j < controller->joinedMeshes.size(); ++j)
-                controller->joinedMeshes[j] = TileMesh(true, j);
-        } else
+        if (grass)
+            root.AddComponent<GrassTileController>()->joinedMeshes = GrassTileShapes();
+        else
             root.AddComponent<WalkablePathController>();
         Node* models = Child(root, grass ? "Meshes" : "Models");
         models->AddComponent<AnimatedMesh>();
         static const char* kWallNames[3] = {"BackWall", "LeftWall", "RightWall"};
         for (int side = 0; side < 3; ++side)
             AddMesh(*Child(*models, kWallNames[side]), WallMesh(grass, side), wall);
-        AddMesh(*models, TileMesh(grass), top);
+        AddMesh(*models, grass ? GrassTileShapes()[0] : WalkTileMesh(), top);
     });
 }
 

@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -84,8 +87,40 @@ class MeshBuilder {
     engine::MeshRef Build(std::string name) const;
 
   private:
-    // A shape or setting as added, replayed in order on a builder that makes them.
-    using Shape = std::function<void(MeshBuilder&)>;
+    // A shape or setting as added, replayed in order on a builder that makes them. Held
+    // inline (the largest, a transform, is one matrix): a piece records hundreds of shapes,
+    // and a std::function holding one of these would allocate for each.
+    class Shape {
+      public:
+        template <class F>
+        requires(!std::is_same_v<std::decay_t<F>, Shape>) Shape(F f) : ops_(&kOps<F>) {
+            static_assert(sizeof(F) <= kSize && alignof(F) <= kAlign);
+            ::new (static_cast<void*>(storage_)) F(std::move(f));
+        }
+        Shape(const Shape& other) : ops_(other.ops_) { ops_->copy(storage_, other.storage_); }
+        Shape(Shape&& other) noexcept : ops_(other.ops_) { ops_->move(storage_, other.storage_); }
+        Shape& operator=(const Shape&) = delete;
+        ~Shape() { ops_->destroy(storage_); }
+        void operator()(MeshBuilder& m) const { ops_->call(storage_, m); }
+
+      private:
+        static constexpr std::size_t kSize = 64;
+        static constexpr std::size_t kAlign = 16;
+        struct Ops {
+            void (*call)(const void*, MeshBuilder&);
+            void (*copy)(void*, const void*);
+            void (*move)(void*, void*) noexcept;
+            void (*destroy)(void*) noexcept;
+        };
+        template <class F>
+        static constexpr Ops kOps = {
+            [](const void* f, MeshBuilder& m) { (*static_cast<const F*>(f))(m); },
+            [](void* to, const void* from) { ::new (to) F(*static_cast<const F*>(from)); },
+            [](void* to, void* from) noexcept { ::new (to) F(std::move(*static_cast<F*>(from))); },
+            [](void* f) noexcept { static_cast<F*>(f)->~F(); }};
+        alignas(kAlign) unsigned char storage_[kSize];
+        const Ops* ops_;
+    };
     void Record(Shape shape);
     // A builder that has made the first count of shapes.
     static MeshBuilder Made(const std::vector<Shape>* shapes, std::size_t count);

@@ -23,9 +23,10 @@ engine::MaterialRef FlatMaterial(glm::vec4 color, std::string name) {
     return m;
 }
 
-void AddMesh(engine::Node& node, engine::MeshRef mesh, std::vector<engine::MaterialRef> materials) {
+void AddMesh(engine::Node& node, engine::MeshRef mesh,
+             std::span<const engine::MaterialRef> materials) {
     node.AddComponent<engine::MeshFilter>()->SetSharedMesh(std::move(mesh));
-    node.AddComponent<engine::MeshRenderer>()->SetSharedMaterials(std::move(materials));
+    node.AddComponent<engine::MeshRenderer>()->SetSharedMaterials(materials);
 }
 
 engine::Node* ChildAt(engine::Node& parent, const char* name, glm::vec3 localPosition) {

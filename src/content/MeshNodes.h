@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,12 @@ engine::MaterialRef PaletteMaterial(Palette::Swatch swatch, std::string name);
 /// A toon material of one plain colour (no palette): "_BaseColor" is the albedo.
 engine::MaterialRef FlatMaterial(glm::vec4 color, std::string name);
 /// Gives node a mesh filter with mesh and a renderer with one material per sub-mesh.
-void AddMesh(engine::Node& node, engine::MeshRef mesh, std::vector<engine::MaterialRef> materials);
+void AddMesh(engine::Node& node, engine::MeshRef mesh,
+             std::span<const engine::MaterialRef> materials);
+inline void AddMesh(engine::Node& node, engine::MeshRef mesh,
+                    std::initializer_list<engine::MaterialRef> materials) {
+    AddMesh(node, std::move(mesh), std::span(materials.begin(), materials.size()));
+}
 /// A new child of parent at a local position.
 engine::Node* ChildAt(engine::Node& parent, const char* name, glm::vec3 localPosition = {});
 /// A state selected by a boolean parameter (empty: none), looping unless said otherwise.

@@ -98,6 +98,10 @@ void AddSomeShapes(MeshBuilder& b) {
     b.AddCylinder({0, 0, 0}, {0, 2, 0}, 0.2f, 7);
     b.SetUV({0.25f, 0.5f});
     b.AddTriangle({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0});
+    // A shape that holds a list of its own, and enough shapes that the record regrows.
+    b.AddLathe({{0.0f, 0.0f}, {0.5f, 0.0f}, {0.4f, 1.0f}, {0.0f, 1.2f}}, 6);
+    for (int i = 0; i < 20; ++i)
+        b.AddQuad({i, 0, 0}, {i + 1, 0, 0}, {i + 1, 0, 1}, {i, 0, 1}, {0, 1, 0});
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ constexpr float kPulseSeconds = 0.5f;
 // something; "Rest" holds the item at its size in between.
 void AddPulse(engine::Node* node) {
     auto controller = std::make_shared<engine::AnimatorController>();
-    controller->AddState({"Rest", [](engine::Node& n, float) { n.SetLocalScale(glm::vec3(1.0f)); },
-                          true, 1.0f, "", ""});
+    controller->AddState(
+        {"Rest", engine::ProceduralClips::HoldScale("", glm::vec3(1.0f)), true, 1.0f, "", ""});
     controller->AddState(
         {"Idle", engine::ProceduralClips::PulseScale("", glm::vec3(1.0f), 0.18f, kPulseSeconds),
          false, kPulseSeconds, "", "Rest"});

@@ -76,6 +76,9 @@ class Component : public Object {
     bool hasUpdate_ = false;
     bool hasLateUpdate_ = false;
     bool updateDormant_ = false;
+    // Has a start step, or per-frame steps that wait for it; a component with neither (a mesh,
+    // a marker) never joins the start queue, where it would only be marked started.
+    bool waitsForStart_ = true;
     // The type it was made as (see Node::AddComponent), so that a lookup of a final type is
     // one compare of addresses.
     const void* madeAs_ = nullptr;

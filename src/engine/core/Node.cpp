@@ -296,12 +296,13 @@ glm::vec3 Node::TransformDirection(glm::vec3 local) const {
     return rotation() * local;
 }
 
-void Node::AttachComponent(std::unique_ptr<Component> component, bool hasUpdate,
-                           bool hasLateUpdate) {
+void Node::AttachComponent(std::unique_ptr<Component> component, bool hasUpdate, bool hasLateUpdate,
+                           bool hasStart) {
     Component& c = *component;
     c.node_ = this;
     c.hasUpdate_ = hasUpdate;
     c.hasLateUpdate_ = hasLateUpdate;
+    c.waitsForStart_ = hasStart || hasUpdate || hasLateUpdate;
     // Room for a few at once: most nodes get two or three components, which would otherwise
     // take as many allocations.
     if (components_.capacity() == 0) components_.reserve(kFirstCapacity);

@@ -148,7 +148,8 @@ class Node final : public Object {
     static constexpr std::size_t kFirstCapacity = 4;
 
     Node(Scene* scene, std::string name);
-    void AttachComponent(std::unique_ptr<Component> component, bool hasUpdate, bool hasLateUpdate);
+    void AttachComponent(std::unique_ptr<Component> component, bool hasUpdate, bool hasLateUpdate,
+                         bool hasStart);
     void RefreshActiveInHierarchy();
     void MarkPendingDestroy();
 
@@ -253,10 +254,11 @@ T* Node::AddComponent(Args&&... args) {
     // steps every frame would cost more than the steps themselves.
     constexpr bool hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
     constexpr bool hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+    constexpr bool hasStart = !std::is_same_v<decltype(&T::Start), void (Component::*)()>;
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = owned.get();
     static_cast<Component*>(raw)->madeAs_ = &detail::componentTypeTag<T>;
-    AttachComponent(std::move(owned), hasUpdate, hasLateUpdate);
+    AttachComponent(std::move(owned), hasUpdate, hasLateUpdate, hasStart);
     return raw;
 }
 

@@ -13,12 +13,19 @@ namespace {
 // The engine is single-threaded by contract (other threads hand work over through the main
 // thread queue), so the table needs no lock.
 struct ObjectTable {
-    std::vector<detail::ObjectSlot> slots{detail::ObjectSlot{}};  // slot 0 is never used
+    std::vector<detail::ObjectSlot> slots;
     std::vector<std::uint32_t> freeSlots;
     std::size_t live = 0;
+
+    ObjectTable() {
+        // Room for a game's menus and a level at once: growing the table copies every slot.
+        slots.reserve(std::size_t{1} << 15);
+        slots.emplace_back();  // slot 0 is never used
+    }
 };
 
-ObjectTable& Table() {
+// Inline: every node and component is made and destroyed through here.
+[[gnu::always_inline]] inline ObjectTable& Table() {
     static ObjectTable table;
     return table;
 }

@@ -96,7 +96,7 @@ void Free(void* p, std::size_t size) noexcept {
 
 }  // namespace ObjectMemory
 
-/// A standard allocator over ObjectMemory, for the containers of the scene tree.
+/// A standard allocator over ObjectMemory, for the lists of the scene tree and its components.
 template <class T>
 struct ObjectAllocator {
     using value_type = T;

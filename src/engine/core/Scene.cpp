@@ -167,6 +167,18 @@ void Scene::CollectStepLists(Node* node) {
         CollectStepLists(ch.get());
 }
 
+// A destroyed component leaves the step lists where it stands: the others keep their order,
+// which is what a rebuild would give, without walking the scene again (effects and
+// highlights come and go every few frames).
+void Scene::DropFromStepLists(Component& c) {
+    if (stepListsDirty_) return;  // the rebuild leaves it out
+    auto drop = [&c](std::vector<Component*>& list) {
+        list.erase(std::remove(list.begin(), list.end(), &c), list.end());
+    };
+    if (c.hasUpdate_) drop(updateList_);
+    if (c.hasLateUpdate_) drop(lateUpdateList_);
+}
+
 void Scene::DestroyPending() {
     if (destroyNodes_.empty() && destroyComponents_.empty()) return;
     std::vector<Handle<Component>> comps;
@@ -180,7 +192,7 @@ void Scene::DestroyPending() {
         }
         if (Node::Steps(*c)) {
             c->node_->AddSteppers(-1);
-            OnStepOrderChanged();
+            DropFromStepLists(*c);
         }
         auto& list = c->node_->components_;
         list.erase(
@@ -220,13 +232,17 @@ void Scene::DestroyNow(Node* node) {
     if (node->parent_) node->parent_->TouchSubtree();
     if (node->steppers_ > 0) {
         if (node->parent_) node->parent_->AddSteppers(-node->steppers_);
-        OnStepOrderChanged();
+        for (Node* n : order) {
+            for (auto& c : n->components_) {
+                if (Node::Steps(*c)) DropFromStepLists(*c);
+            }
+        }
     }
     if (it != siblings.end()) siblings.erase(it);  // frees the subtree
 }
 
 void Scene::QueueStart(Component& c) {
-    if (c.started_ || c.startQueued_) return;
+    if (c.started_ || c.startQueued_ || !c.waitsForStart_) return;
     c.startQueued_ = true;
     startQueue_.emplace_back(&c);
 }

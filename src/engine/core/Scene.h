@@ -74,6 +74,7 @@ class Scene {
     void DestroyPending();
     void RebuildStepLists();
     void CollectStepLists(Node* node);
+    void DropFromStepLists(Component& c);
     void DestroyNow(Node* node);
     void FinishCreationBatch();
     static void KeepStorage(std::vector<Handle<Component>>& done,

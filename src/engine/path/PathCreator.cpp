@@ -62,9 +62,14 @@ void PathCreator::SetVertexSpacing(float spacing) {
 }
 
 const VertexPath& PathCreator::path() const {
+    // A ride asks every frame: while the node's matrix has not been worked out again since
+    // the last look, it is the matrix that look found, and nothing needs comparing.
+    const std::uint32_t revision = node()->worldMatrixRevision();
+    if (worldValid_ && revision == worldCheckedAt_) return *world_;
     // The node's matrix is recomputed from its placement each time, so an unmoved node gives
     // the very same matrix and exact comparison is safe.
     const glm::mat4 m = node()->localToWorld();
+    worldCheckedAt_ = revision;
     if (!worldValid_ || m != worldBuiltFor_) {
         // Bezier curves map exactly under affine maps, so mapping the control points and
         // measuring afterwards keeps the spacing and lengths true in world units.

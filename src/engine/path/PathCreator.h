@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include <glm/glm.hpp>
@@ -59,6 +60,8 @@ class PathCreator final : public Component {
     // The shared sampling given at construction while the path is still that shape, else null.
     std::shared_ptr<const VertexPath> shape_;
     mutable glm::mat4 worldBuiltFor_{1.0f};
+    // The node's world matrix revision when the world path was last found to fit it.
+    mutable std::uint32_t worldCheckedAt_ = 0;
     mutable bool worldValid_ = false;
 };
 

@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "engine/math/LookRotation.h"
 
@@ -116,6 +119,52 @@ std::array<double, 2> ArcLengths(const Derivative& derivative, double a, double 
     return {Quadrature(a01[0], a01[1], a23[0], a23[1], s4[0], halfA),
             Quadrature(b01[0], b01[1], b23[0], b23[1], s4[1], halfB)};
 }
+
+#if defined(__x86_64__)
+// Four spans at once in the lanes of a 256-bit vector, on processors that have them: each lane
+// does the very operations of ArcLength (and no fused multiply-add, which would round once
+// where ArcLength rounds twice), so the table comes out the same bit for bit either way.
+using Quad = double __attribute__((vector_size(32)));
+
+__attribute__((target("avx"))) inline Quad SpeedsOfFour(const Derivative& derivative, Quad t) {
+    const Quad u = 1.0 - t;
+    const Quad c0 = 3.0 * u * u;
+    const Quad c1 = 6.0 * u * t;
+    const Quad c2 = 3.0 * t * t;
+    const dvec3& p = derivative.d01;
+    const dvec3& q = derivative.d12;
+    const dvec3& r = derivative.d23;
+    const Quad vx = c0 * p.x + c1 * q.x + c2 * r.x;
+    const Quad vy = c0 * p.y + c1 * q.y + c2 * r.y;
+    const Quad vz = c0 * p.z + c1 * q.z + c2 * r.z;
+    return _mm256_sqrt_pd(vx * vx + vy * vy + vz * vz);
+}
+
+// The arc lengths of the four spans t[0]..t[1] to t[3]..t[4], each exactly as ArcLength gives it.
+__attribute__((target("avx"))) std::array<double, 4> ArcLengthsOfFour(const Derivative& derivative,
+                                                                      const double* t) {
+    Quad mid, half;
+    for (int i = 0; i < 4; ++i) {
+        mid[i] = 0.5 * (t[i] + t[i + 1]);
+        half[i] = 0.5 * (t[i + 1] - t[i]);
+    }
+    Quad speeds[5];
+    for (int k = 0; k < 5; ++k)
+        speeds[k] = SpeedsOfFour(derivative, mid + half * kGaussX[k]);
+    std::array<double, 4> lengths;
+    for (int i = 0; i < 4; ++i) {
+        lengths[i] = Quadrature(speeds[0][i], speeds[1][i], speeds[2][i], speeds[3][i],
+                                speeds[4][i], half[i]);
+    }
+    return lengths;
+}
+
+bool HasFourLanes() {
+    // Initialised here, as a path may be built before the runtime's own start-up check ran.
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
+    return has;
+}
+#endif
 
 dvec3 AnyPerpendicular(dvec3 t) {
     const dvec3 other = std::abs(t.y) < 0.9 ? dvec3(0, 1, 0) : dvec3(0, 0, -1);
@@ -230,6 +279,21 @@ VertexPath::VertexPath(const BezierPath& path, float spacing, const glm::mat4& t
         *sample++ = {total, 0.0, s};
         double t0 = 0.0;  // (j - 1) / spans
         int j = 1;
+#if defined(__x86_64__)
+        if (HasFourLanes()) {
+            for (; j + 3 <= spans; j += 4) {
+                const double t[5] = {
+                    t0, static_cast<double>(j) / spans, static_cast<double>(j + 1) / spans,
+                    static_cast<double>(j + 2) / spans, static_cast<double>(j + 3) / spans};
+                const std::array<double, 4> lengths = ArcLengthsOfFour(derivative, t);
+                for (int i = 0; i < 4; ++i) {
+                    total += lengths[i];
+                    *sample++ = {total, t[i + 1], s};
+                }
+                t0 = t[4];
+            }
+        }
+#endif
         for (; j + 1 <= spans; j += 2) {
             const double t1 = static_cast<double>(j) / spans;
             const double t2 = static_cast<double>(j + 1) / spans;

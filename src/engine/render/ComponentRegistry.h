@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -25,7 +26,7 @@ class ComponentRegistry {
         Lists& l = lists();
         const std::size_t slot = item->id().slot;
         if (slot >= l.where.size()) l.where.resize(std::max(slot + 1, 2 * l.where.size()), kNone);
-        l.where[slot] = l.items.size();
+        l.where[slot] = static_cast<std::uint32_t>(l.items.size());
         l.items.push_back(item);
     }
     static void Remove(T* item) {
@@ -38,18 +39,19 @@ class ComponentRegistry {
     }
 
   private:
-    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
     struct Lists {
         std::vector<T*> items;
         // By object-table slot (components are objects, and a live object's slot is its own):
-        // where in items the component stands, or kNone.
-        std::vector<std::size_t> where;
+        // where in items the component stands, or kNone. Four bytes an entry: the list spans
+        // every object slot of the game, and a first level build fills it as it grows.
+        std::vector<std::uint32_t> where;
         std::size_t holes = 0;
 
         void Compact() {
             items.erase(std::remove(items.begin(), items.end(), nullptr), items.end());
             for (std::size_t i = 0; i < items.size(); ++i)
-                where[items[i]->id().slot] = i;
+                where[items[i]->id().slot] = static_cast<std::uint32_t>(i);
             holes = 0;
         }
     };

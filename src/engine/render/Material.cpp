@@ -60,6 +60,9 @@ Material::Property& Material::Slot(std::string_view name, Kind kind) {
             return p;
         }
     }
+    // Room for a texture, an offset, a colour and a factor at once: a material is set up
+    // property by property, and regrowing from one slot moves every name set before.
+    if (properties_.capacity() == 0) properties_.reserve(4);
     properties_.push_back(Property{std::string(name), kind, glm::vec4(0.0f), nullptr});
     return properties_.back();
 }

@@ -12,8 +12,8 @@ MeshRenderer::~MeshRenderer() {
     ComponentRegistry<MeshRenderer>::Remove(this);
 }
 
-void MeshRenderer::SetSharedMaterials(std::vector<MaterialRef> materials) {
-    materials_ = std::move(materials);
+void MeshRenderer::SetSharedMaterials(std::span<const MaterialRef> materials) {
+    materials_.assign(materials.begin(), materials.end());
     instanced_ = false;
 }
 
@@ -38,7 +38,7 @@ Material& MeshRenderer::material() {
     return *materials_[0];
 }
 
-const std::vector<MaterialRef>& MeshRenderer::materials() {
+const MeshRenderer::MaterialList& MeshRenderer::materials() {
     MakeInstances();
     return materials_;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ObjectMemory.h"
 #include "engine/render/Material.h"
 
 namespace engine {
@@ -17,9 +20,15 @@ class MeshRenderer final : public Component {
     MeshRenderer();
     ~MeshRenderer() override;
 
-    const std::vector<MaterialRef>& sharedMaterials() const { return materials_; }
+    // Kept in the engine's object memory: a board makes a renderer for every tile and wall.
+    using MaterialList = std::vector<MaterialRef, ObjectAllocator<MaterialRef>>;
+
+    const MaterialList& sharedMaterials() const { return materials_; }
     /// Replaces every slot; the renderer's own copies, if any, are dropped.
-    void SetSharedMaterials(std::vector<MaterialRef> materials);
+    void SetSharedMaterials(std::span<const MaterialRef> materials);
+    void SetSharedMaterials(std::initializer_list<MaterialRef> materials) {
+        SetSharedMaterials(std::span(materials.begin(), materials.size()));
+    }
     /// Slot 0, or nullptr.
     MaterialRef sharedMaterial() const { return materials_.empty() ? nullptr : materials_[0]; }
     void SetSharedMaterial(MaterialRef material);
@@ -28,7 +37,7 @@ class MeshRenderer final : public Component {
     /// the renderer had none).
     Material& material();
     /// This renderer's own copies of every slot.
-    const std::vector<MaterialRef>& materials();
+    const MaterialList& materials();
     /// The renderer's own copy of one slot, or nullptr for a slot that does not exist.
     Material* materialAt(int slot);
 
@@ -40,7 +49,7 @@ class MeshRenderer final : public Component {
   private:
     void MakeInstances();
 
-    std::vector<MaterialRef> materials_;
+    MaterialList materials_;
     bool instanced_ = false;
 };
 

@@ -79,7 +79,8 @@ std::uint8_t AllWrites(ProceduralClip::Kind kind) {
 }  // namespace
 
 ProceduralClip::ProceduralClip(Channel channel) {
-    channel.writes = AllWrites(channel.kind);
+    const std::uint8_t all = AllWrites(channel.kind);
+    channel.writes = channel.writes ? static_cast<std::uint8_t>(channel.writes & all) : all;
     if (channel.kind != Kind::Custom) channels_.push_back(std::move(channel));
     Group();
 }

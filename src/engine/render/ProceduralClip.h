@@ -48,7 +48,8 @@ class ProceduralClip {
 
     /// An empty clip: poses nothing.
     ProceduralClip() = default;
-    /// A clip of one channel.
+    /// A clip of one channel. A channel that names the writes it makes sets only those (a hold
+    /// of the scale alone); one that names none sets all that its kind sets.
     explicit ProceduralClip(Channel channel);
     /// A clip that runs a function of its own.
     template <class F>

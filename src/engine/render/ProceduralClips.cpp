@@ -63,6 +63,13 @@ AnimatorController::Clip Hold(std::string path, glm::vec3 position, glm::quat ro
     return ProceduralClip(std::move(c));
 }
 
+AnimatorController::Clip HoldScale(std::string path, glm::vec3 scale) {
+    Channel c = On(Kind::Hold, path);
+    c.scale = scale;
+    c.writes = ProceduralClip::kScale;
+    return ProceduralClip(std::move(c));
+}
+
 AnimatorController::Clip Combine(std::vector<AnimatorController::Clip> clips) {
     return ProceduralClip::Combine(std::move(clips));
 }

@@ -32,6 +32,8 @@ AnimatorController::Clip Swing(std::string path, glm::quat baseRotation, glm::ve
 /// Holds a node at a fixed local placement (a rest pose).
 AnimatorController::Clip Hold(std::string path, glm::vec3 position, glm::quat rotation,
                               glm::vec3 scale);
+/// Holds a node at a fixed local scale only, leaving its position and turn to others.
+AnimatorController::Clip HoldScale(std::string path, glm::vec3 scale);
 /// Runs several clips in order on the same time.
 AnimatorController::Clip Combine(std::vector<AnimatorController::Clip> clips);
 

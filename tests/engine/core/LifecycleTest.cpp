@@ -54,6 +54,26 @@ TEST_F(LifecycleTest, ComponentCreatedMidFrameStartsAtTheNextFrame) {
     EXPECT_EQ(Calls(), (std::vector<std::string>{"late.Start", "late.Update", "late.LateUpdate"}));
 }
 
+TEST_F(LifecycleTest, StartsWhetherTheStepIsItsOwnOrInheritedAndOnlyStepsThatExistRun) {
+    // Start only, inherited from a base that is not the component itself; and no steps at all.
+    struct StartsOnly : Component {
+        void Start() override { Calls().push_back("base.Start"); }
+    };
+    struct Derived : StartsOnly {};
+    struct NoSteps : Component {
+        void Awake() override { Calls().push_back("none.Awake"); }
+        void OnDisable() override { Calls().push_back("none.OnDisable"); }
+    };
+    Node* n = scene.CreateNode("n");
+    n->AddComponent<Derived>();
+    auto* none = n->AddComponent<NoSteps>();
+    scene.RunFrame(kDt);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"none.Awake", "base.Start"}));
+    EXPECT_TRUE(none->isActiveAndEnabled());
+    n->SetActive(false);
+    EXPECT_EQ(Calls().back(), "none.OnDisable");
+}
+
 TEST_F(LifecycleTest, UpdatesRunInSceneOrderDepthFirst) {
     Node* a = scene.CreateNode("a");
     Node* b = scene.CreateNode("b");
@@ -94,6 +114,41 @@ TEST_F(LifecycleTest, StepOrderFollowsMovesAndDestructionOfDeepSubtrees) {
     scene.Destroy(b);
     updates();
     EXPECT_TRUE(updates().empty());
+}
+
+// Destroyed components and subtrees leave the step lists with everyone else in order, in
+// both steps, whether or not the lists were about to be rebuilt; what comes later still
+// lands in scene order.
+TEST_F(LifecycleTest, DestroyedStepsLeaveTheRestInOrder) {
+    Node* a = scene.CreateNode("a");
+    a->AddComponent<Recorder>("a");
+    Recorder* b = scene.CreateNode("b")->AddComponent<Recorder>("b");
+    Node* c = scene.CreateNode("c");
+    scene.CreateNode("c1", c)->AddComponent<Recorder>("c1");
+    c->AddComponent<Recorder>("c");
+    Node* d = scene.CreateNode("d");
+    d->AddComponent<Recorder>("d");
+    Recorder* d2 = d->AddComponent<Recorder>("d2");
+    auto steps = [&] {
+        Calls().clear();
+        scene.RunFrame(kDt);
+        std::vector<std::string> out;
+        for (const auto& call : Calls())
+            if (call.ends_with("Update")) out.push_back(call);
+        return out;
+    };
+    steps();
+    scene.Destroy(b);
+    scene.Destroy(c);
+    steps();
+    EXPECT_EQ(steps(), (std::vector<std::string>{"a.Update", "d.Update", "d2.Update",
+                                                 "a.LateUpdate", "d.LateUpdate", "d2.LateUpdate"}));
+    // Added and destroyed in one frame: the rebuild the addition asks for has the last word.
+    scene.CreateNode("b again", a)->AddComponent<Recorder>("b2");
+    scene.Destroy(d2);
+    steps();
+    EXPECT_EQ(steps(), (std::vector<std::string>{"a.Update", "b2.Update", "d.Update",
+                                                 "a.LateUpdate", "b2.LateUpdate", "d.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, InactiveNodeWakesItsComponentsWhenFirstActivated) {

@@ -37,6 +37,11 @@ TEST(PathCreator, ServesThePathInWorldSpaceAndFollowsTheNode) {
     const glm::quat q = pc->path().RotationAtDistance(2.0f);
     ExpectNear(q * glm::vec3(0, 0, 1), {1, 0, 0}, 1e-4f);
     ExpectNear(q * glm::vec3(0, 1, 0), {0, 1, 0}, 1e-4f);
+
+    // The board moving carries the piece's path with it, though the piece itself stood still.
+    parent->SetPosition({0, 2, 0});
+    ExpectNear(pc->path().point(0), {5, 2, 0}, 1e-4f);
+    ExpectNear(pc->path().PointAtDistance(100.0f), {9, 2, 0}, 1e-4f);
 }
 
 TEST(PathCreator, EditingThePathRebuildsIt) {

@@ -128,6 +128,13 @@ TEST(ProceduralClips, PoseAroundTheirBase) {
     const glm::vec3 f = can->localRotation() * glm::vec3(0, 0, 1);
     EXPECT_NEAR(f.x, 1.0f, 1e-5f);  // +90 about y takes +z to +x
 
+    // A hold of the scale alone leaves the node's position and turn as they are.
+    can->SetLocalPosition(glm::vec3(4.0f));
+    ProceduralClips::HoldScale("Can", glm::vec3(0.5f))(*root, 3.0f);
+    EXPECT_EQ(can->localScale(), glm::vec3(0.5f));
+    EXPECT_EQ(can->localPosition(), glm::vec3(4.0f));
+    EXPECT_NEAR((can->localRotation() * glm::vec3(0, 0, 1)).x, 1.0f, 1e-5f);
+
     ProceduralClips::Hold("Missing", {}, {}, {})(*root, 0.0f);  // a missing node is skipped
 }
 
