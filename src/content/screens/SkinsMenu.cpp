@@ -12,6 +12,7 @@
 #include "engine/core/Node.h"
 #include "engine/render/Animator.h"
 #include "engine/render/AnimatorController.h"
+#include "engine/render/PaintAhead.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -34,29 +35,37 @@ constexpr vec4 kPricePill{0.20f, 0.17f, 0.26f, 0.88f};
 constexpr float kWobbleSeconds = 0.5f;
 
 // A rounded frame with a clear middle, for the worn hat's card: sliced, so it fits any card.
+// Painted when first drawn or read, as the kit's sprites are: a headless run paints none.
 engine::Sprite Frame(int radius, int thickness) {
     static engine::Sprite cached;
     if (cached) return cached;
     const int n = 2 * radius + 8;
     auto texture = std::make_shared<engine::Texture>();
     texture->name = "ui_hatFrame";
-    texture->Resize(n, n);
-    const float half = float(n) * 0.5f;
-    auto roundBox = [&](vec2 p, float inset) {
-        const vec2 b(half - 1.0f - inset);
-        const float r = float(radius) - inset;
-        const vec2 q = glm::abs(p) - b + vec2(r);
-        return glm::length(glm::max(q, vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - r;
+    texture->width = n;
+    texture->height = n;
+    texture->painter = [radius, thickness](engine::Texture& t) {
+        const int n = t.width;
+        t.Resize(n, n);
+        const float half = float(n) * 0.5f;
+        auto roundBox = [&](vec2 p, float inset) {
+            const vec2 b(half - 1.0f - inset);
+            const float r = float(radius) - inset;
+            const vec2 q = glm::abs(p) - b + vec2(r);
+            return glm::length(glm::max(q, vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - r;
+        };
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const vec2 p = vec2(float(x) + 0.5f, float(y) + 0.5f) - vec2(half);
+                const float outer = std::clamp(0.5f - roundBox(p, 0.0f), 0.0f, 1.0f);
+                const float inner = std::clamp(0.5f - roundBox(p, float(thickness)), 0.0f, 1.0f);
+                std::uint8_t* px = t.At(x, y);
+                px[0] = px[1] = px[2] = 255;
+                px[3] = static_cast<std::uint8_t>(std::lround((outer - inner) * 255.0f));
+            }
     };
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            const vec2 p = vec2(float(x) + 0.5f, float(y) + 0.5f) - vec2(half);
-            const float outer = std::clamp(0.5f - roundBox(p, 0.0f), 0.0f, 1.0f);
-            const float inner = std::clamp(0.5f - roundBox(p, float(thickness)), 0.0f, 1.0f);
-            std::uint8_t* px = texture->At(x, y);
-            px[0] = px[1] = px[2] = 255;
-            px[3] = static_cast<std::uint8_t>(std::lround((outer - inner) * 255.0f));
-        }
+    // Pure shading of its own pixels: safe to paint in any quiet frame before it shows.
+    engine::PaintAhead::Add(texture);
     cached.texture = std::move(texture);
     cached.border = vec4(float(radius + 2));
     return cached;
