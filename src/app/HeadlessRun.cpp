@@ -14,6 +14,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/platform/HeapPolicy.h"
 #include "engine/platform/services/Services.h"
 #include "engine/ui/EventSystem.h"
 #include "level/LevelOrders.h"
@@ -25,6 +26,11 @@ constexpr double kHeadlessTailSeconds = 10.0;
 }  // namespace
 
 int RunHeadless(const CommandLine& cl) {
+    // The window run's heap settings, nothing warmed: a level file's buffer (250 KB for level 1)
+    // and the other large passing blocks then come from the heap, and the level build reuses
+    // their pages, instead of being mapped, faulted in page by page and unmapped. A headless
+    // heap grows to a few megabytes, which warming would fault in as dearly as the build does.
+    engine::ReadyHeapForFrames(0);
     engine::Debug::SetStream(stdout);
     if (!UseDataFolder(cl)) return 2;
     const std::shared_ptr<DesktopServices> services = InstallServices(cl);

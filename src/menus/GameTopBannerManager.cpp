@@ -32,8 +32,10 @@ void GameTopBannerManager::Start() {
 }
 
 void GameTopBannerManager::LateUpdate() {
+    // Asked every frame: the label is found through the node's cached lookup.
+    static const engine::NodePath kLabel("Text");
     engine::Node* coins = coinsDisplay.get();
-    engine::Node* label = coins ? coins->FindChild("Text") : nullptr;
+    engine::Node* label = coins ? coins->FindCached(kLabel) : nullptr;
     auto* text = label ? label->GetComponent<engine::Text>() : nullptr;
     auto* pill = coins ? coins->GetComponent<engine::RectTransform>() : nullptr;
     if (!text || !pill || text->text() == fittedCoinText_) return;

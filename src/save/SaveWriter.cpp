@@ -4,7 +4,7 @@
 
 #include "save/SaveFileIo.h"
 
-SaveWriter::SaveWriter(Done done) : done_(std::move(done)), thread_([this] { Run(); }) {}
+SaveWriter::SaveWriter(Done done) : done_(std::move(done)) {}
 
 SaveWriter::~SaveWriter() {
     {
@@ -12,13 +12,16 @@ SaveWriter::~SaveWriter() {
         stopping_ = true;
     }
     wake_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
 }
 
 void SaveWriter::Request(Job job) {
     {
         std::lock_guard lock(mutex_);
         pending_ = std::move(job);
+        // The thread starts with the first write: a run that saves nothing (a scripted one, a
+        // short one) neither makes it nor waits at exit for it to wake and stop.
+        if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
     }
     wake_.notify_one();
 }

@@ -46,5 +46,5 @@ class SaveWriter {
     std::optional<Job> pending_;
     bool busy_ = false;
     bool stopping_ = false;
-    std::thread thread_;  // last: starts once everything above exists
+    std::thread thread_;  // started by the first Request, under the lock
 };

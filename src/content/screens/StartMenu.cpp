@@ -25,7 +25,8 @@ engine::AnimatorControllerRef SwipeHint() {
     auto controller = std::make_shared<engine::AnimatorController>();
     controller->AddState({"Swipe",
                           [](engine::Node& root, float t) {
-                              engine::Node* hand = root.FindChild("Hand");
+                              static const engine::NodePath kHand("Hand");
+                              engine::Node* hand = root.FindCached(kHand);
                               if (!hand) return;
                               static const glm::vec2 dirs[4] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
                               const float steps = t / kHintStepSeconds;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <utility>
 
 #include "engine/core/Coroutine.h"
+#include "engine/core/ObjectMemory.h"
 
 namespace engine {
 
@@ -29,6 +31,13 @@ class Routine {
         coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept;
+
+        // Frames come from the engine's object memory: a level build starts a routine for
+        // each of hundreds of its tiles.
+        static void* operator new(std::size_t size) { return ObjectMemory::Allocate(size); }
+        static void operator delete(void* p, std::size_t size) noexcept {
+            ObjectMemory::Free(p, size);
+        }
     };
     using Handle = coro::coroutine_handle<promise_type>;
 

@@ -8,11 +8,14 @@
 #include <fstream>
 
 #include "engine/core/Debug.h"
+#include "engine/platform/MappedFile.h"
 
 namespace engine {
 
 struct Font::Impl {
-    std::vector<unsigned char> data;
+    // Mapped: a font file is large and little of it is ever read (a few tables and the
+    // outlines of the glyphs shown).
+    MappedFile data;
     stbtt_fontinfo info{};
     int ascent = 0, descent = 0, lineGap = 0;
 };
@@ -22,6 +25,8 @@ namespace {
 constexpr int kPadding = 1;  // empty texels between glyphs, so filtering never bleeds
 constexpr int kInitialWidth = 512;
 constexpr int kInitialHeight = 256;
+// Far above any real font (the largest CJK ones are some 20 MB).
+constexpr std::uintmax_t kMaxFontBytes = 256u << 20;
 
 std::vector<std::weak_ptr<Font>>& LoadedFonts() {
     static std::vector<std::weak_ptr<Font>> fonts;
@@ -109,22 +114,15 @@ std::shared_ptr<Font> Font::Default() {
 }
 
 std::shared_ptr<Font> Font::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string error;
+    MappedFile data = MappedFile::Open(path, kMaxFontBytes, &error);
+    if (data.empty() && !error.empty()) {
         Debug::Log("Font: cannot read " + path);
         return nullptr;
     }
     std::shared_ptr<Font> font(new Font());
     Impl& im = *font->impl_;
-    // In one read: a character at a time costs more than the rest of a headless start.
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > 0) {
-        im.data.resize(static_cast<std::size_t>(size));
-        in.read(reinterpret_cast<char*>(im.data.data()), size);
-        im.data.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    }
+    im.data = std::move(data);
     const int offset = im.data.empty() ? -1 : stbtt_GetFontOffsetForIndex(im.data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&im.info, im.data.data(), offset)) {
         Debug::Log("Font: " + path + " is not a TrueType font");
