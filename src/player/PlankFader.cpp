@@ -7,6 +7,7 @@
 #include <limits>
 #include <utility>
 
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/math/FloatBits.h"
 #include "engine/render/Camera.h"
@@ -86,19 +87,31 @@ bool SameBits(const engine::Bounds& a, const engine::Bounds& b) {
 void PlankFader::Track(engine::Node* plank) {
     engine::Node* mesh = plank ? plank->child(0) : nullptr;
     auto* renderer = mesh ? mesh->GetComponent<engine::MeshRenderer>() : nullptr;
-    if (renderer) planks_.push_back({plank, renderer, mesh->GetComponent<engine::MeshFilter>()});
+    if (!renderer) return;
+    engine::Node* parent = plank->parent();
+    if (runs_.empty() || runs_.back().parent.id() != (parent ? parent->id() : engine::ObjectId{}))
+        runs_.push_back(Run{.parent = parent, .planks = {}});
+    // A new plank is looked at on the next frame, with the rest of its run.
+    Run& run = runs_.back();
+    run.asleep = false;
+    run.planks.push_back({plank, renderer, mesh->GetComponent<engine::MeshFilter>()});
 }
 
 int PlankFader::trackedPlanks() const {
-    return static_cast<int>(std::count_if(planks_.begin(), planks_.end(),
-                                          [](const Watched& w) { return bool(w.plank); }));
+    int alive = 0;
+    for (const Run& run : runs_)
+        alive += static_cast<int>(std::count_if(run.planks.begin(), run.planks.end(),
+                                                [](const Watched& w) { return bool(w.plank); }));
+    return alive;
 }
 
 void PlankFader::LateUpdate() {
-    if (planks_.empty()) return;
+    if (runs_.empty()) return;
     engine::Camera* camera = engine::Camera::main();
     if (!camera) {
-        std::erase_if(planks_, [](const Watched& w) { return !w.plank; });
+        for (Run& run : runs_)
+            std::erase_if(run.planks, [](const Watched& w) { return !w.plank; });
+        std::erase_if(runs_, [](const Run& run) { return run.planks.empty(); });
         return;
     }
     const glm::vec3 eye = camera->node()->position();
@@ -142,69 +155,123 @@ void PlankFader::LateUpdate() {
     const double now = solidStaysSolid ? travelled_ + RoundingRoom(sightScale)
                                        : std::numeric_limits<double>::infinity();
 
-    // Planks gone with their level are dropped on the way, the rest kept in order.
-    // Nothing below adds or drops a plank, so the list stays where it is while it is walked.
-    Watched* kept = planks_.data();
-    for (Watched *it = planks_.data(), *end = it + planks_.size(); it != end; ++it) {
-        engine::MeshFilter* filter = it->filter.get();
-        const engine::Node* meshNode = filter ? filter->node() : nullptr;
-        if (!HangsUnder(meshNode, it->plank) && !it->plank) continue;
-        if (kept != it) *kept = *it;
-        Watched& w = *kept++;
-        const engine::Mesh* mesh = filter ? filter->sharedMesh().get() : nullptr;
-        if (!mesh) continue;
-        const engine::Bounds& box = mesh->bounds();
-        // Most planks are nowhere near the sight line; only those that may be are tested
-        // exactly, in the mesh's own space. The padded box and the ball round it are worked
-        // out again only when the plank, its mesh's box or the clearance changed.
-        const std::uint32_t revision = meshNode->worldMatrixRevision();
-        const bool ballHolds =
-            revision == w.ballRevision && SameBits(box, w.box) && clearanceBits == w.boxClearance;
-        // A sleeping plank has its ball (it fell asleep after testing against it).
-        if (w.asleep && ballHolds && now < w.wakeAt) continue;
-        bool inTheWay = false;
-        if (!ballHolds || w.ballRadius < 0.0f) [[unlikely]] {
-            w.lo = box.min() - glm::vec3(clearance);
-            w.hi = box.max() + glm::vec3(clearance);
-            BallRoundBox(meshNode->localToWorld(), w.lo, w.hi, w.ballCentre, w.ballRadius);
-            w.ballRevision = revision;
-            w.box = box;
-            w.boxClearance = clearanceBits;
-        }
-        w.asleep = false;
-        const float reach = w.ballRadius + spread;
-        const float clear2 = SquaredDistance(toMiddle, w.ballCentre);
-        if (!(clear2 <= reach * reach)) {
-            // Clear of both sight lines; a solid plank sleeps until the margin may be used up.
-            if (w.alpha == 1.0f && solidStaysSolid) {
-                const double margin = std::sqrt(static_cast<double>(clear2)) - reach;
-                const double plankScale =
-                    static_cast<double>(glm::length(w.ballCentre)) + w.ballRadius;
-                w.asleep = true;
-                w.wakeAt = travelled_ + margin - RoundingRoom(sightScale + plankScale) -
-                           RoundingRoom(plankScale);
+    // A run may be passed over, each of its planks left as the test above would leave it,
+    // while every one sleeps with its wake still ahead and nothing its ball comes from has
+    // changed since the run's last visit: the parent's world matrix (all above it), anything
+    // below it moved, added, taken away or renamed (each plank's placement, its mesh node
+    // and whether the plank still hangs there), no mesh box or filter's mesh anywhere, and
+    // the clearance. Its planks then all pass the checks below, so skipping them changes
+    // nothing. Nothing below moves a node, so a mark taken in the loop covers this visit.
+    // Only a run that sleeps needs one, and a mark makes the next change under each node
+    // tell its ancestors again, so it is taken only then, once a frame.
+    std::uint64_t mark = 0;
+    bool marked = false;
+    const std::uint64_t boxChanges = engine::Mesh::boxChanges();
+    for (Run& run : runs_) {
+        engine::Node* parent = run.parent.get();
+        if (run.asleep && now < run.wakeAt && run.boxChanges == boxChanges &&
+            run.clearance == clearanceBits && parent &&
+            parent->subtreePlacementStamp() <= run.placementMark &&
+            parent->subtreeRevision() == run.parentShape &&
+            parent->worldMatrixRevision() == run.parentRevision)
+            continue;
+        bool allAsleep = parent != nullptr;
+        double runWakeAt = std::numeric_limits<double>::infinity();
+        std::vector<Watched>& planks = run.planks;
+        // Planks gone with their level are dropped on the way, the rest kept in order.
+        // Nothing below adds or drops a plank, so the list stays where it is while it is walked.
+        Watched* kept = planks.data();
+        for (Watched *it = planks.data(), *end = it + planks.size(); it != end; ++it) {
+            engine::MeshFilter* filter = it->filter.get();
+            const engine::Node* meshNode = filter ? filter->node() : nullptr;
+            const bool hangs = HangsUnder(meshNode, it->plank);
+            if (!hangs && !it->plank) continue;
+            if (kept != it) *kept = *it;
+            Watched& w = *kept++;
+            const engine::Mesh* mesh = filter ? filter->sharedMesh().get() : nullptr;
+            // Without a mesh a plank does nothing until a filter takes one, which wakes its run.
+            if (!mesh) continue;
+            // Whether the plank's placement comes only through its run's parent, so that its
+            // sleep may count as the run's.
+            const bool inRun = hangs && meshNode->parent()->parent() == parent;
+            const auto sleepsOn = [&](const Watched& sleeper) {
+                if (!inRun) allAsleep = false;
+                runWakeAt = std::min(runWakeAt, sleeper.wakeAt);
+            };
+            const engine::Bounds& box = mesh->bounds();
+            // Most planks are nowhere near the sight line; only those that may be are tested
+            // exactly, in the mesh's own space. The padded box and the ball round it are worked
+            // out again only when the plank, its mesh's box or the clearance changed.
+            const std::uint32_t revision = meshNode->worldMatrixRevision();
+            const bool ballHolds = revision == w.ballRevision && SameBits(box, w.box) &&
+                                   clearanceBits == w.boxClearance;
+            // A sleeping plank has its ball (it fell asleep after testing against it).
+            if (w.asleep && ballHolds && now < w.wakeAt) {
+                sleepsOn(w);
                 continue;
             }
-        } else if (SegmentNearPoint(toFeet, w.ballCentre, w.ballRadius) ||
-                   SegmentNearPoint(toHead, w.ballCentre, w.ballRadius)) {
-            const glm::mat4 toLocal = meshNode->worldToLocal();
-            const glm::vec3 e(toLocal * glm::vec4(eye, 1.0f));
-            inTheWay = SegmentHitsBox(e, glm::vec3(toLocal * glm::vec4(feet, 1.0f)), w.lo, w.hi) ||
-                       SegmentHitsBox(e, glm::vec3(toLocal * glm::vec4(head, 1.0f)), w.lo, w.hi);
+            bool inTheWay = false;
+            if (!ballHolds || w.ballRadius < 0.0f) [[unlikely]] {
+                w.lo = box.min() - glm::vec3(clearance);
+                w.hi = box.max() + glm::vec3(clearance);
+                BallRoundBox(meshNode->localToWorld(), w.lo, w.hi, w.ballCentre, w.ballRadius);
+                w.ballRevision = revision;
+                w.box = box;
+                w.boxClearance = clearanceBits;
+            }
+            w.asleep = false;
+            const float reach = w.ballRadius + spread;
+            const float clear2 = SquaredDistance(toMiddle, w.ballCentre);
+            if (!(clear2 <= reach * reach)) {
+                // Clear of both sight lines; a solid plank sleeps until the margin may be used up.
+                if (w.alpha == 1.0f && solidStaysSolid) {
+                    const double margin = std::sqrt(static_cast<double>(clear2)) - reach;
+                    const double plankScale =
+                        static_cast<double>(glm::length(w.ballCentre)) + w.ballRadius;
+                    w.asleep = true;
+                    w.wakeAt = travelled_ + margin - RoundingRoom(sightScale + plankScale) -
+                               RoundingRoom(plankScale);
+                    sleepsOn(w);
+                    continue;
+                }
+            } else if (SegmentNearPoint(toFeet, w.ballCentre, w.ballRadius) ||
+                       SegmentNearPoint(toHead, w.ballCentre, w.ballRadius)) {
+                const glm::mat4 toLocal = meshNode->worldToLocal();
+                const glm::vec3 e(toLocal * glm::vec4(eye, 1.0f));
+                inTheWay =
+                    SegmentHitsBox(e, glm::vec3(toLocal * glm::vec4(feet, 1.0f)), w.lo, w.hi) ||
+                    SegmentHitsBox(e, glm::vec3(toLocal * glm::vec4(head, 1.0f)), w.lo, w.hi);
+            }
+            allAsleep = false;
+            const float goal = inTheWay ? fadedAlpha : 1.0f;
+            const float alpha = goal < w.alpha
+                                    ? std::max(goal, w.alpha - step * (1.0f - fadedAlpha))
+                                    : std::min(goal, w.alpha + step * (1.0f - fadedAlpha));
+            if (alpha == w.alpha) continue;
+            // A plank whose renderer is gone keeps its alpha, as it has nothing to show it on.
+            engine::MeshRenderer* renderer = w.renderer.get();
+            if (!renderer) continue;
+            w.alpha = alpha;
+            engine::Material& m = renderer->material();
+            glm::vec4 tint = m.GetColor("_BaseColor", glm::vec4(1.0f));
+            tint.w = alpha;
+            m.SetColor("_BaseColor", tint);
+            m.SetBlend(alpha < 1.0f ? engine::BlendMode::Alpha : engine::BlendMode::Opaque);
         }
-        const float goal = inTheWay ? fadedAlpha : 1.0f;
-        const float alpha = goal < w.alpha ? std::max(goal, w.alpha - step * (1.0f - fadedAlpha))
-                                           : std::min(goal, w.alpha + step * (1.0f - fadedAlpha));
-        if (alpha == w.alpha) continue;
-        // A plank whose renderer is gone keeps its alpha, as it has nothing to show it on.
-        engine::MeshRenderer* renderer = w.renderer.get();
-        if (!renderer) continue;
-        w.alpha = alpha;
-        engine::Material& m = renderer->material();
-        glm::vec4 tint = m.GetColor("_BaseColor", glm::vec4(1.0f));
-        tint.w = alpha;
-        m.SetColor("_BaseColor", tint);
-        m.SetBlend(alpha < 1.0f ? engine::BlendMode::Alpha : engine::BlendMode::Opaque);
+        planks.resize(static_cast<std::size_t>(kept - planks.data()));
+        run.asleep = allAsleep;
+        run.wakeAt = runWakeAt;
+        if (allAsleep && !marked) {
+            mark = scene()->MarkPlacements();
+            marked = true;
+        }
+        run.placementMark = mark;
+        run.boxChanges = boxChanges;
+        run.clearance = clearanceBits;
+        if (parent) {
+            run.parentShape = parent->subtreeRevision();
+            run.parentRevision = parent->worldMatrixRevision();
+        }
     }
-    planks_.resize(static_cast<std::size_t>(kept - planks_.data()));
+    std::erase_if(runs_, [](const Run& run) { return run.planks.empty(); });
 }

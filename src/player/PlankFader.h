@@ -52,7 +52,23 @@ class PlankFader : public engine::Component {
         bool asleep = false;
         double wakeAt = 0.0;
     };
-    std::vector<Watched> planks_;
+    // Planks laid one after another under the same parent (a coaster piece lays its planks
+    // under itself). While nothing under or above the parent has moved, no mesh box anywhere
+    // has changed and every plank of the run sleeps, the whole run is passed over unvisited.
+    struct Run {
+        engine::Handle<engine::Node> parent;
+        std::vector<Watched> planks;
+        // What the run's last visit left: whether it may be passed over, until travelled_
+        // reaches wakeAt (its planks' earliest), and what must stay as it was meanwhile.
+        bool asleep = false;
+        double wakeAt = 0.0;
+        std::uint64_t placementMark = 0;
+        std::uint64_t boxChanges = 0;
+        std::uint32_t parentRevision = 0;
+        std::uint32_t parentShape = 0;
+        std::uint32_t clearance = 0;
+    };
+    std::vector<Run> runs_;
     // How far the sight line to his middle (either end) and the spread of his sight lines
     // can have moved in all, summed over the frames, and where they stood last.
     double travelled_ = 0.0;

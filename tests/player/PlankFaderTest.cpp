@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "content/CoasterPieces.h"
@@ -165,4 +168,65 @@ TEST(PlankFader, AMeshMovedOffItsPlankIsWatchedWhileThePlankLives) {
     };
     EXPECT_FLOAT_EQ(look(keptMesh), 1.0f);
     EXPECT_FLOAT_EQ(look(goneMesh), f.fader->fadedAlpha);  // forgotten as it was
+}
+
+// Planks laid under a coaster, as the ride lays them, sleep together while clear of the way;
+// whatever then brings one into the way wakes it: its coaster or the level above moving, the
+// plank or its mesh moved, the plank taken under something that moves, or its mesh's box
+// grown (its own mesh changed, or another one given to it).
+TEST(PlankFader, ASleepingRunOfPlanksWakesForWhateverBringsOneIntoTheWay) {
+    const std::vector<std::pair<const char*, std::function<void(engine::Node*, engine::Node*)>>>
+        disturbances = {
+            {"coaster moved",
+             [](engine::Node* coaster, engine::Node*) {
+                 coaster->SetPosition({-3.0f, 0.0f, 0.0f});
+             }},
+            {"level moved",
+             [](engine::Node* coaster, engine::Node*) {
+                 coaster->parent()->SetPosition({-3.0f, 0.0f, 0.0f});
+             }},
+            {"plank moved",
+             [](engine::Node*, engine::Node* plank) {
+                 plank->SetPosition({0.0f, 2.7f, -3.0f});
+             }},
+            {"mesh moved",
+             [](engine::Node*, engine::Node* plank) {
+                 plank->child(0)->SetPosition({0.0f, 2.7f, -3.0f});
+             }},
+            {"plank taken under a mover",
+             [](engine::Node* coaster, engine::Node* plank) {
+                 engine::Node* mover = coaster->scene()->CreateNode("Mover");
+                 plank->SetParent(mover, true);
+                 mover->SetPosition({-3.0f, 0.0f, 0.0f});
+             }},
+            {"box grown",
+             [](engine::Node*, engine::Node* plank) {
+                 plank->child(0)->GetComponent<engine::MeshFilter>()->mesh().SetBounds(
+                     engine::Bounds::FromMinMax(glm::vec3(-4.0f), glm::vec3(4.0f)));
+             }},
+            {"another mesh given",
+             [](engine::Node*, engine::Node* plank) {
+                 auto big = std::make_shared<engine::Mesh>("Big");
+                 big->SetBounds(engine::Bounds::FromMinMax(glm::vec3(-4.0f), glm::vec3(4.0f)));
+                 plank->child(0)->GetComponent<engine::MeshFilter>()->SetSharedMesh(big);
+             }},
+        };
+    for (const auto& [what, disturb] : disturbances) {
+        SCOPED_TRACE(what);
+        Fixture f;
+        engine::Node* coaster = f.scene.CreateNode("Coaster", f.scene.CreateNode("Level"));
+        std::vector<engine::Node*> planks;
+        for (float x : {3.0f, 4.5f, 6.0f}) {
+            planks.push_back(f.plank->Instantiate(f.scene, coaster));
+            planks.back()->SetPosition({x, 2.7f, -3.0f});
+            f.fader->Track(planks.back());
+        }
+        f.Frames(30);
+        for (engine::Node* p : planks)
+            ASSERT_FLOAT_EQ(f.Look(p).color().w, 1.0f);
+        disturb(coaster, planks[0]);
+        f.Frames(9);
+        EXPECT_FLOAT_EQ(f.Look(planks[0]).color().w, f.fader->fadedAlpha);
+        EXPECT_FLOAT_EQ(f.Look(planks[2]).color().w, 1.0f);
+    }
 }

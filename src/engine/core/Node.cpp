@@ -198,6 +198,13 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
 void Node::PlacementChanged() {
     ++scene_->placementRevision_;
     placementStamp_ = ++scene_->placementStamps_;
+    // The ancestors learn of it up to the first one already changed since the scene's last
+    // mark: that one and all above it stand past every mark handed out, which is all a
+    // reader asks. So a change costs a step or two, not a walk to the root.
+    subtreePlacementStamp_ = placementStamp_;
+    const std::uint64_t mark = scene_->placementMark_;
+    for (Node* n = parent_; n && n->subtreePlacementStamp_ <= mark; n = n->parent_)
+        n->subtreePlacementStamp_ = placementStamp_;
     InvalidateWorld();
 }
 

@@ -91,6 +91,10 @@ class Node final : public Object {
     /// Changes whenever the local placement does, to a number no other node of the scene ever
     /// has, so a value read once tells later whether this node's placement is still as it was.
     std::uint64_t placementStamp() const { return placementStamp_; }
+    /// Above a Scene::MarkPlacements value once this node or one below it has changed placement
+    /// or parent since that mark was taken, so one read tells that nothing below has moved
+    /// (nodes added or taken away show in subtreeRevision instead).
+    std::uint64_t subtreePlacementStamp() const { return subtreePlacementStamp_; }
     /// Local Euler angles in degrees, each in [0, 360) (see engine/math/Euler.h).
     glm::vec3 localEulerAngles() const;
     void SetLocalEulerAngles(glm::vec3 degrees);
@@ -203,6 +207,7 @@ class Node final : public Object {
     mutable std::uint8_t stale_ = kStaleAll;
     std::uint32_t subtreeRevision_ = 0;
     std::uint64_t placementStamp_;
+    std::uint64_t subtreePlacementStamp_ = 0;
     std::int32_t steppers_ = 0;
     mutable std::uint32_t worldMatrixRevision_ = 0;
     struct FindCache {

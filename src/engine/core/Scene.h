@@ -47,6 +47,12 @@ class Scene {
     /// Grows whenever any node's local placement or parent changes; caches of world
     /// positions compare it to know they still hold.
     std::uint64_t placementRevision() const { return placementRevision_; }
+    /// A mark to hold Node::subtreePlacementStamp values against later: a subtree whose stamp
+    /// is still at most the mark has had no placement or parent change below it since.
+    std::uint64_t MarkPlacements() {
+        placementMark_ = placementStamps_;
+        return placementMark_;
+    }
     /// Grows whenever a node changes parent or a component is taken off its node; caches of
     /// what depends on a node's ancestors and their components compare it.
     std::uint64_t structureRevision() const { return structureRevision_; }
@@ -90,6 +96,7 @@ class Scene {
     Node::ChildList roots_;
     std::uint64_t placementRevision_ = 0;
     std::uint64_t placementStamps_ = 0;  // the last Node::placementStamp handed out
+    std::uint64_t placementMark_ = 0;    // the last MarkPlacements value
     std::uint64_t structureRevision_ = 0;
     RoutineScheduler routines_;
     std::vector<Handle<Component>> startQueue_;

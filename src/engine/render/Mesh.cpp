@@ -41,6 +41,7 @@ Mesh& Mesh::operator=(const Mesh& other) {
     other.Realise();
     CopyContentsOf(other);
     ++version_;
+    ++boxChanges_;
     return *this;
 }
 
@@ -127,6 +128,7 @@ void Mesh::RecalculateBounds() {
         bounds_ = Bounds::FromMinMax(lo, hi);
     }
     ++version_;
+    ++boxChanges_;
 }
 
 void Mesh::RecalculateNormals() {
@@ -161,6 +163,7 @@ void Mesh::Clear() {
     subMeshes_.clear();
     bounds_ = Bounds{};
     ++version_;
+    ++boxChanges_;
 }
 
 }  // namespace engine

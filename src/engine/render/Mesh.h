@@ -79,6 +79,7 @@ class Mesh {
     void SetBounds(const Bounds& b) {
         Realise();
         bounds_ = b;
+        ++boxChanges_;
     }
     /// Bounds := the box around every vertex.
     void RecalculateBounds();
@@ -91,6 +92,9 @@ class Mesh {
         Realise();
         return version_;
     }
+    /// Grows whenever any mesh's box may have changed or a MeshFilter took another mesh, so
+    /// what was worked out from the boxes of meshes on show still holds while it stays.
+    static std::uint64_t boxChanges() { return boxChanges_; }
     /// Whether the mesh is still only what makes it (nothing has read it yet).
     bool deferred() const { return static_cast<bool>(pending_); }
 
@@ -98,6 +102,8 @@ class Mesh {
     Mesh& operator=(const Mesh& other);
 
   private:
+    friend class MeshFilter;
+
     void Realise() const {
         if (pending_) RealiseNow();
     }
@@ -115,6 +121,7 @@ class Mesh {
     std::uint32_t version_ = 1;
     // What fills the mesh on first use; empty once it has run (or for a mesh made eagerly).
     mutable std::function<void(Mesh&)> pending_;
+    static inline std::uint64_t boxChanges_ = 0;
 };
 
 using MeshRef = std::shared_ptr<Mesh>;

@@ -12,6 +12,7 @@ class MeshFilter final : public Component {
     void SetSharedMesh(MeshRef mesh) {
         mesh_ = std::move(mesh);
         ownCopy_ = false;
+        ++Mesh::boxChanges_;
     }
     /// This filter's own copy of the mesh, made on first access, so editing it never changes
     /// another object; an empty mesh when none is set.

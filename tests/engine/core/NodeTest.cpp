@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -216,4 +217,44 @@ TEST(Node, LookupsByABaseTypeFindExactlyWhatDynamicCastFinds) {
     }
     EXPECT_NE(nodes[3]->GetComponent<Shape>(), nullptr);
     EXPECT_EQ(nodes[0]->GetComponent<Shape>(), nullptr);
+}
+
+// A subtree's placement stamp says whether anything in it moved since a mark, however the
+// changes fall: one deep down, several in a row (the later ones stop early), and a node moved
+// before it changed parent (its new ancestors learn of it too).
+TEST(Node, SubtreePlacementStampTellsWhetherAnythingBelowMovedSinceAMark) {
+    engine::Scene scene;
+    engine::Node* root = scene.CreateNode("Root");
+    engine::Node* a = scene.CreateNode("A", root);
+    engine::Node* deep = scene.CreateNode("Deep", scene.CreateNode("Mid", a));
+    engine::Node* b = scene.CreateNode("B", root);
+    engine::Node* bChild = scene.CreateNode("BChild", b);
+    deep->SetLocalPosition({1.0f, 0.0f, 0.0f});
+
+    std::uint64_t mark = scene.MarkPlacements();
+    for (engine::Node* n : {root, a, deep, b, bChild})
+        EXPECT_LE(n->subtreePlacementStamp(), mark) << n->name();
+    deep->SetLocalPosition({2.0f, 0.0f, 0.0f});
+    deep->SetLocalPosition({3.0f, 0.0f, 0.0f});
+    deep->parent()->SetLocalScale({2.0f, 2.0f, 2.0f});
+    for (engine::Node* n : {root, a, deep->parent(), deep})
+        EXPECT_GT(n->subtreePlacementStamp(), mark) << n->name();
+    EXPECT_LE(b->subtreePlacementStamp(), mark);
+    const std::uint64_t deepStamp = deep->subtreePlacementStamp();
+    deep->SetLocalPosition({3.0f, 0.0f, 0.0f});  // the same bits: no change
+    EXPECT_EQ(deep->subtreePlacementStamp(), deepStamp);
+
+    mark = scene.MarkPlacements();
+    deep->SetLocalPosition({4.0f, 0.0f, 0.0f});  // moved, then taken under B
+    deep->SetParent(bChild, true);
+    for (engine::Node* n : {root, b, bChild, deep})
+        EXPECT_GT(n->subtreePlacementStamp(), mark) << n->name();
+
+    // A reader's older mark still sees every later change.
+    const std::uint64_t older = mark;
+    mark = scene.MarkPlacements();
+    bChild->SetLocalPosition({0.0f, 1.0f, 0.0f});
+    EXPECT_GT(b->subtreePlacementStamp(), older);
+    EXPECT_GT(b->subtreePlacementStamp(), mark);
+    EXPECT_LE(a->subtreePlacementStamp(), mark);
 }
