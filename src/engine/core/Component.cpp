@@ -11,9 +11,9 @@ Scene* Component::scene() const {
 }
 
 void Component::SetEnabled(bool enabled) {
-    if (enabled_ == enabled) return;
-    enabled_ = enabled;
-    if (!awoken_ || !node_->activeInHierarchy() || pendingDestroy_) return;
+    if (gate_.enabled == enabled) return;
+    gate_.enabled = enabled;
+    if (!awoken_ || !node_->activeInHierarchy() || gate_.pendingDestroy) return;
     if (enabled) {
         OnEnable();
         node_->scene()->QueueStart(*this);
@@ -23,7 +23,7 @@ void Component::SetEnabled(bool enabled) {
 }
 
 bool Component::isActiveAndEnabled() const {
-    return enabled_ && awoken_ && node_ && node_->activeInHierarchy();
+    return gate_.enabled && awoken_ && node_ && node_->activeInHierarchy();
 }
 
 RoutineId Component::StartRoutine(Routine routine) {

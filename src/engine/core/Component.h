@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
@@ -27,7 +28,7 @@ class Component : public Object {
     Node* node() const { return node_; }
     Scene* scene() const;
 
-    bool enabled() const { return enabled_; }
+    bool enabled() const { return gate_.enabled; }
     /// Enabling or disabling runs OnEnable / OnDisable when the node is active.
     void SetEnabled(bool enabled);
     /// Enabled, awake and on a node that is active in the hierarchy.
@@ -58,7 +59,7 @@ class Component : public Object {
     /// While set, the scene passes this component over in the update step. For a component
     /// that knows its Update would change nothing until something wakes it (which then clears
     /// it); its place in the step order stays, so waking it changes no one's order.
-    void SetUpdateDormant(bool dormant) { updateDormant_ = dormant; }
+    void SetUpdateDormant(bool dormant) { gate_.updateDormant = dormant; }
 
   private:
     friend class Node;
@@ -67,15 +68,29 @@ class Component : public Object {
     template <class T>
     friend T* detail::ComponentAs(Component* c);
 
+    // The flags that decide whether a listed component takes its per-frame steps, side by side
+    // so that the scene's step loops test them with one compare: they visit every listed
+    // component each frame, and most of those are passed over (dormant, or not yet started).
+    struct StepGate {
+        bool enabled = true;
+        bool started = false;
+        bool pendingDestroy = false;
+        bool updateDormant = false;
+
+        std::uint32_t word() const {
+            std::uint32_t w;
+            std::memcpy(&w, this, sizeof w);
+            return w;
+        }
+    };
+    static_assert(sizeof(StepGate) == sizeof(std::uint32_t));
+
     Node* node_ = nullptr;
-    bool enabled_ = true;
+    StepGate gate_;
     bool awoken_ = false;
-    bool started_ = false;
     bool startQueued_ = false;
-    bool pendingDestroy_ = false;
     bool hasUpdate_ = false;
     bool hasLateUpdate_ = false;
-    bool updateDormant_ = false;
     // Has a start step, or per-frame steps that wait for it; a component with neither (a mesh,
     // a marker) never joins the start queue, where it would only be marked started.
     bool waitsForStart_ = true;

@@ -40,13 +40,13 @@ void Node::RefreshActiveInHierarchy() {
                     scene_->awakeQueue_.emplace_back(&c);
                 else
                     scene_->WakeComponent(c);
-            } else if (c.enabled_ && !c.pendingDestroy_) {
+            } else if (c.gate_.enabled && !c.gate_.pendingDestroy) {
                 c.OnEnable();
                 scene_->QueueStart(c);
             }
         } else {
             ++c.routineEpoch_;  // a deactivated node's routines are over
-            if (c.awoken_ && c.enabled_) c.OnDisable();
+            if (c.awoken_ && c.gate_.enabled) c.OnDisable();
         }
     }
     for (std::size_t i = 0; i < children_.size(); ++i)

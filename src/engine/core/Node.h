@@ -301,7 +301,7 @@ T* ComponentAs(Component* c) {
 template <class T>
 T* Node::GetComponent() const {
     for (const auto& c : components_) {
-        if (c->pendingDestroy_) continue;
+        if (c->gate_.pendingDestroy) continue;
         if (auto* t = detail::ComponentAs<T>(c.get())) return t;
     }
     return nullptr;
@@ -312,7 +312,7 @@ void Node::CollectInChildren(const Node* node, bool includeInactive, std::vector
                              bool firstOnly) {
     if (!includeInactive && !node->activeInHierarchy_) return;
     for (const auto& c : node->components_) {
-        if (c->pendingDestroy_) continue;
+        if (c->gate_.pendingDestroy) continue;
         if (auto* t = detail::ComponentAs<T>(c.get())) {
             out.push_back(t);
             if (firstOnly) return;

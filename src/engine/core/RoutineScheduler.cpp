@@ -34,7 +34,7 @@ void RoutineScheduler::Stop(RoutineId id) {
 bool RoutineScheduler::Runnable(const Entry& e) const {
     if (e.stopped) return false;
     Component* owner = e.owner.get();
-    if (!owner || owner->pendingDestroy_ || owner->routineEpoch_ != e.epoch) return false;
+    if (!owner || owner->gate_.pendingDestroy || owner->routineEpoch_ != e.epoch) return false;
     Node* node = owner->node();
     return node->activeInHierarchy() && !node->pendingDestroy();
 }

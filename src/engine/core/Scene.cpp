@@ -69,8 +69,8 @@ void Scene::Destroy(Node* node) {
 }
 
 void Scene::Destroy(Component* component) {
-    if (!component || component->pendingDestroy_) return;
-    component->pendingDestroy_ = true;
+    if (!component || component->gate_.pendingDestroy) return;
+    component->gate_.pendingDestroy = true;
     ++structureRevision_;
     destroyComponents_.emplace_back(component);
 }
@@ -119,17 +119,17 @@ void Scene::RunStartSteps() {
         Component* c = h.get();
         if (!c) continue;
         c->startQueued_ = false;
-        if (c->started_ || !c->isActiveAndEnabled() || c->pendingDestroy_ ||
+        if (c->gate_.started || !c->isActiveAndEnabled() || c->gate_.pendingDestroy ||
             c->node_->pendingDestroy_)
             continue;  // queued again when it becomes eligible
-        c->started_ = true;
+        c->gate_.started = true;
         c->Start();
     }
     KeepStorage(due, startQueue_);
 }
 
-static bool Steppable(const Component* c) {
-    return c->enabled() && c->node()->activeInHierarchy() && !c->node()->pendingDestroy();
+static bool Steppable(const Node& n) {
+    return n.activeInHierarchy() && !n.pendingDestroy();
 }
 
 void Scene::RunUpdateSteps() {
@@ -137,15 +137,26 @@ void Scene::RunUpdateSteps() {
     // The lists are only rebuilt at the start of a phase, so they stay put while we walk them;
     // nothing is freed before the end of the frame, and components added meanwhile have not
     // started yet.
+    const std::uint32_t due =
+        Component::StepGate{
+            .enabled = true, .started = true, .pendingDestroy = false, .updateDormant = false}
+            .word();
     for (Component* c : updateList_) {
-        if (c->started_ && !c->updateDormant_ && !c->pendingDestroy_ && Steppable(c)) c->Update();
+        if (c->gate_.word() == due && Steppable(*c->node_)) c->Update();
     }
 }
 
 void Scene::RunLateUpdateSteps() {
     if (stepListsDirty_) RebuildStepLists();
+    // Dormancy is for the update step only.
+    const std::uint32_t due =
+        Component::StepGate{
+            .enabled = true, .started = true, .pendingDestroy = false, .updateDormant = false}
+            .word();
     for (Component* c : lateUpdateList_) {
-        if (c->started_ && !c->pendingDestroy_ && Steppable(c)) c->LateUpdate();
+        Component::StepGate gate = c->gate_;
+        gate.updateDormant = false;
+        if (gate.word() == due && Steppable(*c->node_)) c->LateUpdate();
     }
 }
 
@@ -187,7 +198,7 @@ void Scene::DestroyPending() {
         Component* c = h.get();
         if (!c) continue;
         if (c->awoken_) {
-            if (c->enabled_ && c->node_->activeInHierarchy_) c->OnDisable();
+            if (c->gate_.enabled && c->node_->activeInHierarchy_) c->OnDisable();
             c->OnDestroy();
         }
         if (Node::Steps(*c)) {
@@ -222,7 +233,7 @@ void Scene::DestroyNow(Node* node) {
     for (Node* n : order) {
         for (auto& c : n->components_) {
             if (!c->awoken_) continue;
-            if (c->enabled_ && n->activeInHierarchy_) c->OnDisable();
+            if (c->gate_.enabled && n->activeInHierarchy_) c->OnDisable();
             c->OnDestroy();
         }
     }
@@ -242,7 +253,7 @@ void Scene::DestroyNow(Node* node) {
 }
 
 void Scene::QueueStart(Component& c) {
-    if (c.started_ || c.startQueued_ || !c.waitsForStart_) return;
+    if (c.gate_.started || c.startQueued_ || !c.waitsForStart_) return;
     c.startQueued_ = true;
     startQueue_.emplace_back(&c);
 }
@@ -252,7 +263,7 @@ void Scene::WakeComponent(Component& c) {
         c.awoken_ = true;
         c.Awake();
     }
-    if (c.enabled_ && c.node_->activeInHierarchy_ && !c.pendingDestroy_) {
+    if (c.gate_.enabled && c.node_->activeInHierarchy_ && !c.gate_.pendingDestroy) {
         c.OnEnable();
         QueueStart(c);
     }
