@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/core/Random.h"
@@ -19,6 +20,8 @@ constexpr float kGravity = 9.81f;
 // Four floats as one value (the GCC and Clang vector extension): SSE on x86, SIMD or plain
 // floats elsewhere; each lane is IEEE single arithmetic like a float's.
 using Float4 = float __attribute__((vector_size(16)));
+// A lane-wise comparison of two Float4s: all bits set where it holds.
+using Int4 = std::int32_t __attribute__((vector_size(16)));
 // The step moves a vec3 as four lanes: the field after each must be a float of the particle.
 static_assert(offsetof(Particle, velocity) == offsetof(Particle, position) + 12 &&
               offsetof(Particle, remainingLifetime) == offsetof(Particle, velocity) + 12);
@@ -220,14 +223,16 @@ void ParticleSystem::Step(float dt) {
         // Age and move every particle, then drop the dead; the survivors keep their order. One
         // already dead stays dead (d is positive), so moving it first changes nothing, and most
         // steps lose none.
-        bool anyDead = false;
-        const Float4 pull = {g.x * d, g.y * d, g.z * d, 0.0f};
+        // velocity += g * d; position += velocity * d: the same operations on each coordinate
+        // as glm's, four lanes at a time. The velocity's fourth lane is the remaining
+        // lifetime, which the same add ages (adding -d is subtracting d, bit for bit). The
+        // position's fourth lane is the velocity's x: it is written back before the velocity
+        // is, so its value there changes nothing.
+        const Float4 pull = {g.x * d, g.y * d, g.z * d, -d};
         const Float4 step = {d, d, d, d};
+        const Float4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+        Int4 deadLanes = {0, 0, 0, 0};
         for (Particle& p : particles_) {
-            // velocity += g * d; position += velocity * d: the same operations on each
-            // coordinate as glm's, four lanes at a time. A lane past the vector's end reads
-            // the next field and is written back before that field is, so it changes nothing.
-            const float lifetime = p.remainingLifetime;
             char* bytes = reinterpret_cast<char*>(&p);
             Float4 position, velocity;
             std::memcpy(&velocity, bytes + offsetof(Particle, velocity), sizeof velocity);
@@ -236,10 +241,9 @@ void ParticleSystem::Step(float dt) {
             position += velocity * step;
             std::memcpy(bytes + offsetof(Particle, position), &position, sizeof position);
             std::memcpy(bytes + offsetof(Particle, velocity), &velocity, sizeof velocity);
-            p.remainingLifetime = lifetime - d;
-            anyDead |= dead(p);
+            deadLanes |= velocity <= zero;
         }
-        if (anyDead) std::erase_if(particles_, dead);
+        if (deadLanes[3] != 0) std::erase_if(particles_, dead);
     }
 
     if (playing_ && emitting_) {
