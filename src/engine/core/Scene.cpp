@@ -128,21 +128,11 @@ void Scene::RunStartSteps() {
     KeepStorage(due, startQueue_);
 }
 
-// Without this, GCC guesses that a step call goes to Component's own empty step and tests for
-// it before every call; only components that override a step are listed, so the guess is
-// always wrong and the test is pure cost (four instructions a call, a seventh of the loops'
-// own work).
-#if defined(__GNUC__) && !defined(__clang__)
-#define PARCELHOP_NO_GUESSED_CALLS __attribute__((optimize("no-devirtualize-speculatively")))
-#else
-#define PARCELHOP_NO_GUESSED_CALLS
-#endif
-
 static bool Steppable(const Node& n) {
     return n.activeInHierarchy() && !n.pendingDestroy();
 }
 
-PARCELHOP_NO_GUESSED_CALLS void Scene::RunUpdateSteps() {
+void Scene::RunUpdateSteps() {
     if (stepListsDirty_) RebuildStepLists();
     // The lists are only rebuilt at the start of a phase, so they stay put while we walk them;
     // nothing is freed before the end of the frame, and components added meanwhile have not
@@ -156,7 +146,7 @@ PARCELHOP_NO_GUESSED_CALLS void Scene::RunUpdateSteps() {
     }
 }
 
-PARCELHOP_NO_GUESSED_CALLS void Scene::RunLateUpdateSteps() {
+void Scene::RunLateUpdateSteps() {
     if (stepListsDirty_) RebuildStepLists();
     // Dormancy is for the update step only.
     const std::uint32_t due =
