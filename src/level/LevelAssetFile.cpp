@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -68,14 +69,18 @@ bool ReadVec3(const json& v, glm::vec3& out) {
     return true;
 }
 
-template <class T, class ReadOne>
-bool ReadArray(const json& v, std::vector<T>& out, ReadOne readOne) {
+// `out` is left as it was unless the whole array reads.
+template <class List, class ReadOne>
+bool ReadArray(const json& v, List& out, ReadOne readOne) {
     if (!v.is_array()) return false;
-    std::vector<T> items(v.size());
+    std::vector<typename List::value_type> items(v.size());
     for (std::size_t i = 0; i < v.size(); ++i) {
         if (!readOne(v[i], items[i])) return false;
     }
-    out = std::move(items);
+    if constexpr (std::is_same_v<List, std::vector<typename List::value_type>>)
+        out = std::move(items);
+    else
+        out.assign(items.begin(), items.end());
     return true;
 }
 
@@ -134,7 +139,7 @@ class RecordReader {
         return true;
     }
 
-    bool References(const std::string& key, const json& v, std::vector<std::int32_t>& out) {
+    bool References(const std::string& key, const json& v, LevelObjectInfo::ReferenceList& out) {
         if (!ReadArray(v, out, ReadInt32)) return WrongType(key, "an array of integers");
         for (std::int32_t ref : out) {
             if (ref < 0 || ref > recordCount_)
@@ -144,7 +149,7 @@ class RecordReader {
         return true;
     }
 
-    bool Positions(const std::string& key, const json& v, std::vector<glm::vec3>& out) {
+    bool Positions(const std::string& key, const json& v, LevelObjectInfo::PositionList& out) {
         if (!ReadArray(v, out, ReadVec3)) return WrongType(key, "an array of [x, y, z]");
         for (const glm::vec3& p : out) {
             if (!InRange(key, p)) return false;
@@ -162,7 +167,7 @@ class RecordReader {
         return true;
     }
 
-    bool Angles(const std::string& key, const json& v, std::vector<float>& out) {
+    bool Angles(const std::string& key, const json& v, LevelObjectInfo::AngleList& out) {
         if (!ReadArray(v, out, ReadFloat)) return WrongType(key, "an array of numbers");
         return true;
     }
@@ -311,14 +316,14 @@ ordered_json Vec3Json(glm::vec3 v) {
     return ordered_json::array({Tidy(v.x), Tidy(v.y), Tidy(v.z)});
 }
 
-ordered_json PositionsJson(const std::vector<glm::vec3>& list) {
+ordered_json PositionsJson(const LevelObjectInfo::PositionList& list) {
     ordered_json a = ordered_json::array();
     for (const auto& v : list)
         a.push_back(Vec3Json(v));
     return a;
 }
 
-ordered_json AnglesJson(const std::vector<float>& list) {
+ordered_json AnglesJson(const LevelObjectInfo::AngleList& list) {
     ordered_json a = ordered_json::array();
     for (float f : list)
         a.push_back(Tidy(f));
@@ -463,12 +468,12 @@ std::string LevelAssetFile::ToJson(const GameLevel& level) {
         o["scale"] = Vec3Json(r.scale);
         o["tagName"] = r.tagName;
         o["interactiveColor"] = Int(r.interactiveColor);
-        o["switchMoveReferences"] = r.switchMoveReferences;
+        o["switchMoveReferences"] = r.switchMoveReferences.ToVector();
         o["object0movePositions"] = PositionsJson(r.object0movePositions);
         o["object1movePositions"] = PositionsJson(r.object1movePositions);
         o["object2movePositions"] = PositionsJson(r.object2movePositions);
         o["object3movePositions"] = PositionsJson(r.object3movePositions);
-        o["switchRotReferences"] = r.switchRotReferences;
+        o["switchRotReferences"] = r.switchRotReferences.ToVector();
         o["object0rotAngles"] = AnglesJson(r.object0rotAngles);
         o["object1rotAngles"] = AnglesJson(r.object1rotAngles);
         o["object2rotAngles"] = AnglesJson(r.object2rotAngles);

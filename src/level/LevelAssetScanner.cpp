@@ -493,7 +493,9 @@ class Scanner {
         return true;
     }
 
-    bool Int32s(std::vector<std::int32_t>& out) {
+    // Into a switch's references or a section's seed.
+    template <class List>
+    bool Int32s(List& out) {
         if (!Open('[')) return false;
         out.clear();
         return Elements([&] {
@@ -504,7 +506,7 @@ class Scanner {
         });
     }
 
-    bool Floats(std::vector<float>& out) {
+    bool Floats(LevelObjectInfo::AngleList& out) {
         if (!Open('[')) return false;
         out.clear();
         return Elements([&] {
@@ -515,7 +517,7 @@ class Scanner {
         });
     }
 
-    bool Positions(std::vector<glm::vec3>& out) {
+    bool Positions(LevelObjectInfo::PositionList& out) {
         if (!Open('[')) return false;
         out.clear();
         return Elements([&] {

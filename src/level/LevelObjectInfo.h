@@ -9,6 +9,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "common/InteractiveColors.h"
+#include "common/SmallList.h"
 #include "level/BridgeType.h"
 #include "level/CoasterPathType.h"
 #include "level/LevelObjectType.h"
@@ -19,6 +20,12 @@ class SaveLevelObject;
 /// settings its kind needs. A record refers to other nodes only by reference id (the list
 /// position + 1; 0 is the level container).
 struct LevelObjectInfo {
+    // A switch's settings lists hold two or four entries; kept inline, a record costs no
+    // allocation for them.
+    using ReferenceList = SmallList<std::int32_t, 4>;
+    using PositionList = SmallList<glm::vec3, 2>;
+    using AngleList = SmallList<float, 2>;
+
     LevelObjectType levelObjectType = LevelObjectType::container;
     std::int32_t parentReferenceID = 0;
     std::string name;
@@ -27,16 +34,16 @@ struct LevelObjectInfo {
     glm::vec3 scale{1.0f};
     std::string tagName = "Untagged";
     InteractiveColors interactiveColor = InteractiveColors::orange;
-    std::vector<std::int32_t> switchMoveReferences = std::vector<std::int32_t>(4, 0);
-    std::vector<glm::vec3> object0movePositions = std::vector<glm::vec3>(2, glm::vec3(0.0f));
-    std::vector<glm::vec3> object1movePositions = std::vector<glm::vec3>(2, glm::vec3(0.0f));
-    std::vector<glm::vec3> object2movePositions = std::vector<glm::vec3>(2, glm::vec3(0.0f));
-    std::vector<glm::vec3> object3movePositions = std::vector<glm::vec3>(2, glm::vec3(0.0f));
-    std::vector<std::int32_t> switchRotReferences = std::vector<std::int32_t>(4, 0);
-    std::vector<float> object0rotAngles = std::vector<float>(2, 0.0f);
-    std::vector<float> object1rotAngles = std::vector<float>(2, 0.0f);
-    std::vector<float> object2rotAngles = std::vector<float>(2, 0.0f);
-    std::vector<float> object3rotAngles = std::vector<float>(2, 0.0f);
+    ReferenceList switchMoveReferences = ReferenceList(4, 0);
+    PositionList object0movePositions = PositionList(2, glm::vec3(0.0f));
+    PositionList object1movePositions = PositionList(2, glm::vec3(0.0f));
+    PositionList object2movePositions = PositionList(2, glm::vec3(0.0f));
+    PositionList object3movePositions = PositionList(2, glm::vec3(0.0f));
+    ReferenceList switchRotReferences = ReferenceList(4, 0);
+    AngleList object0rotAngles = AngleList(2, 0.0f);
+    AngleList object1rotAngles = AngleList(2, 0.0f);
+    AngleList object2rotAngles = AngleList(2, 0.0f);
+    AngleList object3rotAngles = AngleList(2, 0.0f);
     CoasterPathType coasterPathType = CoasterPathType::sCurve0;
     /// Only sections carry a seed.
     std::optional<std::vector<std::int32_t>> terrainSeed;

@@ -26,6 +26,12 @@ engine::Node* Entry(const std::vector<engine::Node*>& built, std::int32_t ref) {
     return built[static_cast<std::size_t>(ref)];
 }
 
+// Between a record's inline lists and a switch's vectors.
+template <class To, class From>
+void CopyList(To& to, const From& from) {
+    to.assign(from.begin(), from.end());
+}
+
 void WireSwitch(SwitchController& sw, const LevelObjectInfo& record,
                 const std::vector<engine::Node*>& built) {
     sw.moveObjects.assign(record.switchMoveReferences.size(), {});
@@ -33,10 +39,10 @@ void WireSwitch(SwitchController& sw, const LevelObjectInfo& record,
         if (const std::int32_t r = record.switchMoveReferences[k]; r != 0)
             sw.moveObjects[k] = Entry(built, r);
     }
-    sw.object0movePositions = record.object0movePositions;
-    sw.object1movePositions = record.object1movePositions;
-    sw.object2movePositions = record.object2movePositions;
-    sw.object3movePositions = record.object3movePositions;
+    CopyList(sw.object0movePositions, record.object0movePositions);
+    CopyList(sw.object1movePositions, record.object1movePositions);
+    CopyList(sw.object2movePositions, record.object2movePositions);
+    CopyList(sw.object3movePositions, record.object3movePositions);
     // The turn slots come with the template; a record with more references than slots gets
     // extra slots rather than losing them.
     if (sw.rotateObjects.size() < record.switchRotReferences.size())
@@ -45,10 +51,10 @@ void WireSwitch(SwitchController& sw, const LevelObjectInfo& record,
         if (const std::int32_t r = record.switchRotReferences[k]; r != 0)
             sw.rotateObjects[k] = Entry(built, r);
     }
-    sw.object0rotateAngles = record.object0rotAngles;
-    sw.object1rotateAngles = record.object1rotAngles;
-    sw.object2rotateAngles = record.object2rotAngles;
-    sw.object3rotateAngles = record.object3rotAngles;
+    CopyList(sw.object0rotateAngles, record.object0rotAngles);
+    CopyList(sw.object1rotateAngles, record.object1rotAngles);
+    CopyList(sw.object2rotateAngles, record.object2rotAngles);
+    CopyList(sw.object3rotateAngles, record.object3rotAngles);
 }
 
 // Seeds for trees, rocks and grass of a section that brings none: spread over the level number
@@ -88,9 +94,9 @@ std::int32_t ReferenceOf(const engine::Node* target,
 }
 
 template <class Slots>
-std::vector<std::int32_t> References(
+LevelObjectInfo::ReferenceList References(
     const Slots& slots, const std::unordered_map<const engine::Node*, std::int32_t>& ids) {
-    std::vector<std::int32_t> refs(slots.size(), 0);
+    LevelObjectInfo::ReferenceList refs(slots.size(), 0);
     for (std::size_t k = 0; k < slots.size(); ++k)
         refs[k] = ReferenceOf(slots[k].get(), ids);
     return refs;
@@ -273,15 +279,15 @@ bool LevelSaveLoad::SaveLevel(engine::Node* levelContainer) {
         const auto* sw = markers[i]->node()->GetComponent<SwitchController>();
         if (!sw) continue;  // the capture construction has refused such a node already
         record.switchMoveReferences = References(sw->moveObjects, ids);
-        record.object0movePositions = sw->object0movePositions;
-        record.object1movePositions = sw->object1movePositions;
-        record.object2movePositions = sw->object2movePositions;
-        record.object3movePositions = sw->object3movePositions;
+        CopyList(record.object0movePositions, sw->object0movePositions);
+        CopyList(record.object1movePositions, sw->object1movePositions);
+        CopyList(record.object2movePositions, sw->object2movePositions);
+        CopyList(record.object3movePositions, sw->object3movePositions);
         record.switchRotReferences = References(sw->rotateObjects, ids);
-        record.object0rotAngles = sw->object0rotateAngles;
-        record.object1rotAngles = sw->object1rotateAngles;
-        record.object2rotAngles = sw->object2rotateAngles;
-        record.object3rotAngles = sw->object3rotateAngles;
+        CopyList(record.object0rotAngles, sw->object0rotateAngles);
+        CopyList(record.object1rotAngles, sw->object1rotateAngles);
+        CopyList(record.object2rotAngles, sw->object2rotateAngles);
+        CopyList(record.object3rotAngles, sw->object3rotateAngles);
     }
 
     loadGameLevels0[static_cast<std::size_t>(levelNumberToSave - 1)] = std::move(level);
