@@ -63,7 +63,7 @@ Node* Scene::FindLastRoot(std::string_view name) const {
 }
 
 void Scene::Destroy(Node* node) {
-    if (!node || node->pendingDestroy_) return;
+    if (!node || node->gate_.pendingDestroy) return;
     node->MarkPendingDestroy();
     destroyNodes_.emplace_back(node);
 }
@@ -120,7 +120,7 @@ void Scene::RunStartSteps() {
         if (!c) continue;
         c->startQueued_ = false;
         if (c->gate_.started || !c->isActiveAndEnabled() || c->gate_.pendingDestroy ||
-            c->node_->pendingDestroy_)
+            c->node_->gate_.pendingDestroy)
             continue;  // queued again when it becomes eligible
         c->gate_.started = true;
         c->Start();
@@ -138,10 +138,6 @@ void Scene::RunStartSteps() {
 #define PARCELHOP_NO_GUESSED_CALLS
 #endif
 
-static bool Steppable(const Node& n) {
-    return n.activeInHierarchy() && !n.pendingDestroy();
-}
-
 PARCELHOP_NO_GUESSED_CALLS void Scene::RunUpdateSteps() {
     if (stepListsDirty_) RebuildStepLists();
     // The lists are only rebuilt at the start of a phase, so they stay put while we walk them;
@@ -151,8 +147,10 @@ PARCELHOP_NO_GUESSED_CALLS void Scene::RunUpdateSteps() {
         Component::StepGate{
             .enabled = true, .started = true, .pendingDestroy = false, .updateDormant = false}
             .word();
+    const std::uint16_t nodeDue =
+        Node::StepGate{.activeInHierarchy = true, .pendingDestroy = false}.word();
     for (Component* c : updateList_) {
-        if (c->gate_.word() == due && Steppable(*c->node_)) c->Update();
+        if (c->gate_.word() == due && c->node_->gate_.word() == nodeDue) c->Update();
     }
 }
 
@@ -163,10 +161,12 @@ PARCELHOP_NO_GUESSED_CALLS void Scene::RunLateUpdateSteps() {
         Component::StepGate{
             .enabled = true, .started = true, .pendingDestroy = false, .updateDormant = false}
             .word();
+    const std::uint16_t nodeDue =
+        Node::StepGate{.activeInHierarchy = true, .pendingDestroy = false}.word();
     for (Component* c : lateUpdateList_) {
         Component::StepGate gate = c->gate_;
         gate.updateDormant = false;
-        if (gate.word() == due && Steppable(*c->node_)) c->LateUpdate();
+        if (gate.word() == due && c->node_->gate_.word() == nodeDue) c->LateUpdate();
     }
 }
 
@@ -208,7 +208,7 @@ void Scene::DestroyPending() {
         Component* c = h.get();
         if (!c) continue;
         if (c->awoken_) {
-            if (c->gate_.enabled && c->node_->activeInHierarchy_) c->OnDisable();
+            if (c->gate_.enabled && c->node_->gate_.activeInHierarchy) c->OnDisable();
             c->OnDestroy();
         }
         if (Node::Steps(*c)) {
@@ -243,7 +243,7 @@ void Scene::DestroyNow(Node* node) {
     for (Node* n : order) {
         for (auto& c : n->components_) {
             if (!c->awoken_) continue;
-            if (c->gate_.enabled && n->activeInHierarchy_) c->OnDisable();
+            if (c->gate_.enabled && n->gate_.activeInHierarchy) c->OnDisable();
             c->OnDestroy();
         }
     }
@@ -273,7 +273,7 @@ void Scene::WakeComponent(Component& c) {
         c.awoken_ = true;
         c.Awake();
     }
-    if (c.gate_.enabled && c.node_->activeInHierarchy_ && !c.gate_.pendingDestroy) {
+    if (c.gate_.enabled && c.node_->gate_.activeInHierarchy && !c.gate_.pendingDestroy) {
         c.OnEnable();
         QueueStart(c);
     }
@@ -293,7 +293,7 @@ void Scene::FinishCreationBatch() {
     for (auto& h : queue) {
         Component* c = h.get();
         // An inactive node wakes its components when it first becomes active.
-        if (c && !c->awoken_ && c->node_->activeInHierarchy_) WakeComponent(*c);
+        if (c && !c->awoken_ && c->node_->gate_.activeInHierarchy) WakeComponent(*c);
     }
     KeepStorage(queue, awakeQueue_);
 }
