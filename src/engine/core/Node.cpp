@@ -28,9 +28,9 @@ void Node::SetActive(bool active) {
 }
 
 void Node::RefreshActiveInHierarchy() {
-    const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
-    if (now == activeInHierarchy_) return;
-    activeInHierarchy_ = now;
+    const bool now = activeSelf_ && (!parent_ || parent_->gate_.activeInHierarchy);
+    if (now == gate_.activeInHierarchy) return;
+    gate_.activeInHierarchy = now;
     // Index loops: a callback may add components or children.
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component& c = *components_[i];
@@ -54,7 +54,7 @@ void Node::RefreshActiveInHierarchy() {
 }
 
 void Node::MarkPendingDestroy() {
-    pendingDestroy_ = true;
+    gate_.pendingDestroy = true;
     for (auto& c : children_)
         c->MarkPendingDestroy();
 }
@@ -320,7 +320,7 @@ void Node::AttachComponent(std::unique_ptr<Component> component, bool hasUpdate,
     }
     if (scene_->inCreationBatch())
         scene_->awakeQueue_.emplace_back(&c);
-    else if (activeInHierarchy_)
+    else if (gate_.activeInHierarchy)
         scene_->WakeComponent(c);
 }
 

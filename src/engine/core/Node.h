@@ -50,10 +50,10 @@ class Node final : public Object {
 
     bool activeSelf() const { return activeSelf_; }
     /// Active and every ancestor active.
-    bool activeInHierarchy() const { return activeInHierarchy_; }
+    bool activeInHierarchy() const { return gate_.activeInHierarchy; }
     void SetActive(bool active);
     /// Destroy has been called on this node or an ancestor; it goes at the end of the frame.
-    bool pendingDestroy() const { return pendingDestroy_; }
+    bool pendingDestroy() const { return gate_.pendingDestroy; }
 
     // Hierarchy -----------------------------------------------------------------------------
     std::size_t childCount() const { return children_.size(); }
@@ -186,8 +186,20 @@ class Node final : public Object {
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
-    bool activeInHierarchy_ = true;
-    bool pendingDestroy_ = false;
+    // Whether the node's components may take their per-frame steps, side by side so that the
+    // scene's step loops test both with one compare (see Component::StepGate).
+    struct StepGate {
+        bool activeInHierarchy = true;
+        bool pendingDestroy = false;
+
+        std::uint16_t word() const {
+            std::uint16_t w;
+            std::memcpy(&w, this, sizeof w);
+            return w;
+        }
+    };
+    static_assert(sizeof(StepGate) == sizeof(std::uint16_t));
+    StepGate gate_;
     ChildList children_;
     ComponentList components_;
     glm::vec3 localPosition_{0.0f};
@@ -310,7 +322,7 @@ T* Node::GetComponent() const {
 template <class T>
 void Node::CollectInChildren(const Node* node, bool includeInactive, std::vector<T*>& out,
                              bool firstOnly) {
-    if (!includeInactive && !node->activeInHierarchy_) return;
+    if (!includeInactive && !node->gate_.activeInHierarchy) return;
     for (const auto& c : node->components_) {
         if (c->gate_.pendingDestroy) continue;
         if (auto* t = detail::ComponentAs<T>(c.get())) {

@@ -63,7 +63,7 @@ Node* Scene::FindLastRoot(std::string_view name) const {
 }
 
 void Scene::Destroy(Node* node) {
-    if (!node || node->pendingDestroy_) return;
+    if (!node || node->gate_.pendingDestroy) return;
     node->MarkPendingDestroy();
     destroyNodes_.emplace_back(node);
 }
@@ -120,16 +120,12 @@ void Scene::RunStartSteps() {
         if (!c) continue;
         c->startQueued_ = false;
         if (c->gate_.started || !c->isActiveAndEnabled() || c->gate_.pendingDestroy ||
-            c->node_->pendingDestroy_)
+            c->node_->gate_.pendingDestroy)
             continue;  // queued again when it becomes eligible
         c->gate_.started = true;
         c->Start();
     }
     KeepStorage(due, startQueue_);
-}
-
-static bool Steppable(const Node& n) {
-    return n.activeInHierarchy() && !n.pendingDestroy();
 }
 
 void Scene::RunUpdateSteps() {
@@ -141,8 +137,10 @@ void Scene::RunUpdateSteps() {
         Component::StepGate{
             .enabled = true, .started = true, .pendingDestroy = false, .updateDormant = false}
             .word();
+    const std::uint16_t nodeDue =
+        Node::StepGate{.activeInHierarchy = true, .pendingDestroy = false}.word();
     for (Component* c : updateList_) {
-        if (c->gate_.word() == due && Steppable(*c->node_)) c->Update();
+        if (c->gate_.word() == due && c->node_->gate_.word() == nodeDue) c->Update();
     }
 }
 
@@ -153,10 +151,12 @@ void Scene::RunLateUpdateSteps() {
         Component::StepGate{
             .enabled = true, .started = true, .pendingDestroy = false, .updateDormant = false}
             .word();
+    const std::uint16_t nodeDue =
+        Node::StepGate{.activeInHierarchy = true, .pendingDestroy = false}.word();
     for (Component* c : lateUpdateList_) {
         Component::StepGate gate = c->gate_;
         gate.updateDormant = false;
-        if (gate.word() == due && Steppable(*c->node_)) c->LateUpdate();
+        if (gate.word() == due && c->node_->gate_.word() == nodeDue) c->LateUpdate();
     }
 }
 
@@ -198,7 +198,7 @@ void Scene::DestroyPending() {
         Component* c = h.get();
         if (!c) continue;
         if (c->awoken_) {
-            if (c->gate_.enabled && c->node_->activeInHierarchy_) c->OnDisable();
+            if (c->gate_.enabled && c->node_->gate_.activeInHierarchy) c->OnDisable();
             c->OnDestroy();
         }
         if (Node::Steps(*c)) {
@@ -233,7 +233,7 @@ void Scene::DestroyNow(Node* node) {
     for (Node* n : order) {
         for (auto& c : n->components_) {
             if (!c->awoken_) continue;
-            if (c->gate_.enabled && n->activeInHierarchy_) c->OnDisable();
+            if (c->gate_.enabled && n->gate_.activeInHierarchy) c->OnDisable();
             c->OnDestroy();
         }
     }
@@ -263,7 +263,7 @@ void Scene::WakeComponent(Component& c) {
         c.awoken_ = true;
         c.Awake();
     }
-    if (c.gate_.enabled && c.node_->activeInHierarchy_ && !c.gate_.pendingDestroy) {
+    if (c.gate_.enabled && c.node_->gate_.activeInHierarchy && !c.gate_.pendingDestroy) {
         c.OnEnable();
         QueueStart(c);
     }
@@ -283,7 +283,7 @@ void Scene::FinishCreationBatch() {
     for (auto& h : queue) {
         Component* c = h.get();
         // An inactive node wakes its components when it first becomes active.
-        if (c && !c->awoken_ && c->node_->activeInHierarchy_) WakeComponent(*c);
+        if (c && !c->awoken_ && c->node_->gate_.activeInHierarchy) WakeComponent(*c);
     }
     KeepStorage(queue, awakeQueue_);
 }
