@@ -77,6 +77,11 @@ class Component : public Object {
         bool pendingDestroy = false;
         bool updateDormant = false;
 
+        // The gate of a component that takes its steps.
+        static StepGate Open() {
+            return {
+                .enabled = true, .started = true, .pendingDestroy = false, .updateDormant = false};
+        }
         std::uint32_t word() const {
             std::uint32_t w;
             std::memcpy(&w, this, sizeof w);

@@ -192,6 +192,8 @@ class Node final : public Object {
         bool activeInHierarchy = true;
         bool pendingDestroy = false;
 
+        // The gate of a node whose components take their steps.
+        static StepGate Open() { return {.activeInHierarchy = true, .pendingDestroy = false}; }
         std::uint16_t word() const {
             std::uint16_t w;
             std::memcpy(&w, this, sizeof w);

@@ -133,12 +133,8 @@ void Scene::RunUpdateSteps() {
     // The lists are only rebuilt at the start of a phase, so they stay put while we walk them;
     // nothing is freed before the end of the frame, and components added meanwhile have not
     // started yet.
-    const std::uint32_t due =
-        Component::StepGate{
-            .enabled = true, .started = true, .pendingDestroy = false, .updateDormant = false}
-            .word();
-    const std::uint16_t nodeDue =
-        Node::StepGate{.activeInHierarchy = true, .pendingDestroy = false}.word();
+    const std::uint32_t due = Component::StepGate::Open().word();
+    const std::uint16_t nodeDue = Node::StepGate::Open().word();
     for (Component* c : updateList_) {
         if (c->gate_.word() == due && c->node_->gate_.word() == nodeDue) c->Update();
     }
@@ -147,12 +143,8 @@ void Scene::RunUpdateSteps() {
 void Scene::RunLateUpdateSteps() {
     if (stepListsDirty_) RebuildStepLists();
     // Dormancy is for the update step only.
-    const std::uint32_t due =
-        Component::StepGate{
-            .enabled = true, .started = true, .pendingDestroy = false, .updateDormant = false}
-            .word();
-    const std::uint16_t nodeDue =
-        Node::StepGate{.activeInHierarchy = true, .pendingDestroy = false}.word();
+    const std::uint32_t due = Component::StepGate::Open().word();
+    const std::uint16_t nodeDue = Node::StepGate::Open().word();
     for (Component* c : lateUpdateList_) {
         Component::StepGate gate = c->gate_;
         gate.updateDormant = false;
