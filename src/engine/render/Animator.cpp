@@ -153,7 +153,7 @@ void Animator::Step(float dt) {
     }
     // The same choice comes out next frame while no parameter changes, unless it was made
     // just now (the state entered may give way to another) or fell back to the default.
-    if (deferPose_ && !s->clip.hasFunctions()) {
+    if (deferPose_ && s->clip.posesFromTimeAlone()) {
         posePending_ = true;
         pendingState_ = static_cast<std::size_t>(s - states.data());
         pendingTime_ = time_;

@@ -45,7 +45,8 @@ class Animator final : public Component {
     /// camera can see (a showroom behind a camera that is off), whose nodes only its animator
     /// moves: they then end exactly where posing every frame would have left them, since a
     /// clip's pose depends on its time alone. A clip with a function of its own is posed every
-    /// frame all the same, as the function may look at or change anything.
+    /// frame all the same, as the function may look at or change anything, unless it was made
+    /// with ProceduralClip::OfTime.
     void SetPoseDeferred(bool deferred);
     bool poseDeferred() const { return deferPose_; }
     /// Poses what deferred frames left pending; nothing when none did.
