@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/core/Debug.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/math/Rounding.h"
 
@@ -186,12 +185,6 @@ void Animator::PosePending() {
     posePending_ = false;
     if (controller_ && pendingState_ < controller_->states().size())
         PoseState(controller_->states()[pendingState_], pendingTime_, false);
-}
-
-void Animator::PoseAllNow(Scene& scene) {
-    for (const auto& root : scene.roots())
-        for (Animator* a : root->GetComponentsInChildren<Animator>(true))
-            a->PoseNow();
 }
 
 void Animator::LateUpdate() {

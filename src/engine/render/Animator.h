@@ -50,12 +50,9 @@ class Animator final : public Component {
     void SetPoseDeferred(bool deferred);
     bool poseDeferred() const { return deferPose_; }
     /// Poses what deferred frames left pending; nothing when none did.
-    void PoseNow() {
+    void PoseNow() override {
         if (posePending_) PosePending();
     }
-    /// PoseNow on every animator of the scene: before anything reads the whole scene's
-    /// placement (a snapshot of it).
-    static void PoseAllNow(Scene& scene);
 
     /// Applies the parameter rules, advances by dt times speed and poses the nodes.
     void Evaluate(float dt);
