@@ -69,6 +69,8 @@ class ProceduralClip {
     /// Every channel sets the same values at any finite time (held placements, pulses that do
     /// not grow), and Pose may leave them out: see Unmoved.
     bool steady() const { return steady_; }
+    /// Some channel runs a function of the clip's own.
+    bool hasFunctions() const { return !functions_.empty(); }
     const std::vector<Channel>& channels() const { return channels_; }
 
     /// Poses the nodes below root for a time in seconds; a missing node is skipped.
