@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <tuple>
 
@@ -169,11 +170,35 @@ const GlMeshPass::Surface& GlMeshPass::Decode(const Material& m) {
     return s;
 }
 
+// The box's picture lies within the rectangle round its corners' pictures, as long as every
+// corner is in front of the eye. The margin covers the rasteriser's rounding and the
+// filtering of a scaled picture onto the window.
+bool GlMeshPass::UnderOverlay(const GlView& view, const Bounds& world) const {
+    if (cover_.empty()) return false;
+    glm::vec2 lo(std::numeric_limits<float>::max());
+    glm::vec2 hi(-std::numeric_limits<float>::max());
+    const glm::vec2 origin(view.viewport.x, view.viewport.y);
+    const glm::vec2 size(view.viewport.z, view.viewport.w);
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 sign((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f,
+                             (i & 4) ? 1.0f : -1.0f);
+        const glm::vec4 clip =
+            view.viewProjection * glm::vec4(world.center + world.extents * sign, 1.0f);
+        if (!(clip.w > 1e-4f)) return false;
+        const glm::vec2 pixel = origin + (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * size;
+        lo = glm::min(lo, pixel);
+        hi = glm::max(hi, pixel);
+    }
+    constexpr float kMargin = 2.0f;
+    return cover_.Covers(lo - kMargin, hi + kMargin);
+}
+
 void GlMeshPass::Collect(const GlView& view, bool blended, const Item* leftOut) {
     entries_.clear();
     instances_.clear();
     for (const Item& item : items_) {
         if (&item == leftOut || !view.DrawsLayer(item.layer) || !view.Sees(item.world)) continue;
+        if (UnderOverlay(view, item.world)) continue;
         const auto& mats = item.renderer->sharedMaterials();
         const int subs = std::min<int>(static_cast<int>(item.mesh->subMeshes.size()),
                                        static_cast<int>(mats.size()));

@@ -11,6 +11,7 @@
 #include "engine/backend/gl/GlLighting.h"
 #include "engine/backend/gl/GlMeshCache.h"
 #include "engine/backend/gl/GlProgram.h"
+#include "engine/backend/gl/GlScreenCover.h"
 #include "engine/backend/gl/GlTextureCache.h"
 #include "engine/backend/gl/GlView.h"
 #include "engine/render/BlendMode.h"
@@ -73,6 +74,11 @@ class GlMeshPass {
     std::optional<Backdrop> PlainBackdrop(const GlView& view, const GlLighting& light);
     void DrawBlended(const GlView& view, const GlLighting& light, GlTextureCache& textures);
 
+    /// Screen rectangles (x0, y0, x1, y1 in render-target pixels) that the overlay covers with
+    /// opaque quads this frame. A mesh whose whole picture falls inside one shows nowhere, so
+    /// neither pass draws it: behind an end-of-level panel that is most of the scene.
+    void SetOverlayCover(const std::vector<glm::vec4>& rects) { cover_.Set(rects); }
+
     /// Instanced draw calls issued since the last Gather, and how many of them lit per pixel.
     int drawCalls() const { return drawCalls_; }
     int perPixelDrawCalls() const { return perPixelDrawCalls_; }
@@ -111,6 +117,7 @@ class GlMeshPass {
     static std::uint32_t UnseenTail(const GlMesh::Range& range, const Instance* instances,
                                     std::size_t count, const std::array<glm::vec3, 4>& rays);
     const Surface& Decode(const Material& m);
+    bool UnderOverlay(const GlView& view, const Bounds& world) const;
     void Collect(const GlView& view, bool blended, const Item* leftOut);
     void Submit(const GlView& view, const GlLighting& light, GlTextureCache& textures,
                 bool blended);
@@ -136,6 +143,7 @@ class GlMeshPass {
     std::vector<Run> runs_;
     std::vector<Instance> instances_;
     std::unordered_map<const Material*, Surface> surfaces_;
+    ScreenCover cover_;
     int drawCalls_ = 0;
     int perPixelDrawCalls_ = 0;
 };

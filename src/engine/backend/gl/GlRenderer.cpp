@@ -126,6 +126,10 @@ void GlRenderer::Render(const Scene& scene, const UiDrawList& ui, int width, int
         stats_.sceneHidden = covered && held == drawnHeld_;
         warming = covered && !stats_.sceneHidden;
         drawnHeld_ = held;
+        // The overlay's opaque quads hide the meshes wholly under them; a scene drawn behind a
+        // whole-screen cover is drawn whole, into its one pixel.
+        meshPass_.SetOverlayCover(covered ? std::vector<glm::vec4>{}
+                                          : GlUiPass::OpaqueRects(ui, textures_, 64, 16.0f));
         const GlLighting light = GlLighting::FromScene(scene);
         for (const Camera* cam : stats_.sceneHidden ? std::vector<const Camera*>{} : cameras) {
             const GlView view = GlView::FromCamera(*cam, width, height);
