@@ -14,7 +14,6 @@
 #include "engine/core/Time.h"
 #include "engine/math/Angles.h"
 #include "engine/platform/HapticsRecorder.h"
-#include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -328,7 +327,7 @@ json Digest(const engine::Scene& scene) {
 
 std::string StateSnapshot(engine::Scene& scene) {
     // Every node where the frames put it, the deferred poses too.
-    engine::Animator::PoseAllNow(scene);
+    scene.PoseDeferred();
     const auto* game = On<GameManager>(scene, "RuntimeScripts");
     json out;
     out["time"] = engine::Time::timeAsDouble();

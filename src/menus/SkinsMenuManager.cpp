@@ -92,6 +92,9 @@ void SkinsMenuManager::OpenSkinsMenu(bool open) {
     if (showroom)
         for (engine::Animator* a : showroom->GetComponentsInChildren<engine::Animator>(true))
             a->SetPoseDeferred(!open);
+    // Its camera sways round him only to be seen.
+    if (auto* sway = skinsCamera ? skinsCamera->GetComponent<CameraManager>() : nullptr)
+        sway->SetSwayDeferred(!open);
 }
 
 void SkinsMenuManager::SkinsMenuButtonPress(const std::string& buttonType,

@@ -94,10 +94,13 @@ struct Shop {
             ->Find("Skins/CameraContainer")
             ->GetComponentInChildren<engine::Camera>(true);
     }
-    // The showroom courier's animator: posed every frame only while the shop is open.
+    // The showroom courier's animator and the sway of its camera: made every frame only while
+    // the shop is open.
     bool ShowroomPosedEveryFrame() const {
         auto* a = shop->playerPrefabs[1]->GetComponentInChildren<engine::Animator>(true);
-        return a && !a->poseDeferred();
+        auto* sway = ShowroomCamera()->GetComponent<CameraManager>();
+        EXPECT_EQ(a->poseDeferred(), sway->swayDeferred());
+        return !a->poseDeferred();
     }
     bool CoinsInFront() const { return menus->banner()->coinsInFront(); }
     // The hat each courier model wears: the board's first, then the showroom's.

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/core/Debug.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/math/Rounding.h"
 
@@ -153,7 +152,7 @@ void Animator::Step(float dt) {
     }
     // The same choice comes out next frame while no parameter changes, unless it was made
     // just now (the state entered may give way to another) or fell back to the default.
-    if (deferPose_ && !s->clip.hasFunctions()) {
+    if (deferPose_ && s->clip.posesFromTimeAlone()) {
         posePending_ = true;
         pendingState_ = static_cast<std::size_t>(s - states.data());
         pendingTime_ = time_;
@@ -186,12 +185,6 @@ void Animator::PosePending() {
     posePending_ = false;
     if (controller_ && pendingState_ < controller_->states().size())
         PoseState(controller_->states()[pendingState_], pendingTime_, false);
-}
-
-void Animator::PoseAllNow(Scene& scene) {
-    for (const auto& root : scene.roots())
-        for (Animator* a : root->GetComponentsInChildren<Animator>(true))
-            a->PoseNow();
 }
 
 void Animator::LateUpdate() {

@@ -45,16 +45,14 @@ class Animator final : public Component {
     /// camera can see (a showroom behind a camera that is off), whose nodes only its animator
     /// moves: they then end exactly where posing every frame would have left them, since a
     /// clip's pose depends on its time alone. A clip with a function of its own is posed every
-    /// frame all the same, as the function may look at or change anything.
+    /// frame all the same, as the function may look at or change anything, unless it was made
+    /// with ProceduralClip::OfTime.
     void SetPoseDeferred(bool deferred);
     bool poseDeferred() const { return deferPose_; }
     /// Poses what deferred frames left pending; nothing when none did.
-    void PoseNow() {
+    void PoseNow() override {
         if (posePending_) PosePending();
     }
-    /// PoseNow on every animator of the scene: before anything reads the whole scene's
-    /// placement (a snapshot of it).
-    static void PoseAllNow(Scene& scene);
 
     /// Applies the parameter rules, advances by dt times speed and poses the nodes.
     void Evaluate(float dt);

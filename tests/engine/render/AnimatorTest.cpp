@@ -354,15 +354,29 @@ TEST(ProceduralClips, ADeferredPoseEndsWhereEveryFramePosingDoes) {
     EXPECT_TRUE(same(deferred.arm, reference.arm));
     EXPECT_TRUE(same(deferred.leg, reference.leg));
 
-    // A clip with a function of its own runs every frame all the same.
+    // A clip with a function of its own runs every frame all the same, unless its function
+    // poses from its time alone: that one runs once, when asked, with the last frame's time.
     int calls = 0;
+    float lastTime = -1.0f;
     auto custom = std::make_shared<AnimatorController>();
     custom->AddState({"Count", [&calls](Node&, float) { ++calls; }, true, 1.0f, "", ""});
+    custom->AddState({"OfTime", ProceduralClip::OfTime([&](Node&, float t) {
+                          ++calls;
+                          lastTime = t;
+                      }),
+                      true, 1.0f, "OfTime", ""});
     deferred.anim->SetController(custom);
     deferred.anim->SetPoseDeferred(true);
     scene.RunFrame(kDt);
     scene.RunFrame(kDt);
     EXPECT_EQ(calls, 2);
+    deferred.anim->SetBool("OfTime", true);
+    for (int frame = 0; frame < 5; ++frame)
+        scene.RunFrame(kDt);
+    EXPECT_EQ(calls, 2);
+    deferred.anim->PoseNow();
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(lastTime, deferred.anim->stateTime());
 }
 
 }  // namespace
