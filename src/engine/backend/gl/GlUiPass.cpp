@@ -256,6 +256,60 @@ void GlUiPass::AppendQuad(glm::vec2 lo, glm::vec2 hi, glm::vec2 uvMin, glm::vec2
             Vertex{at[k].x, at[k].y, u[k], v[k], colour.x, colour.y, colour.z, colour.w});
 }
 
+void GlUiPass::AppendQuad(glm::vec2 lo, glm::vec2 hi, glm::vec2 uvMin, glm::vec2 uvMax,
+                          const glm::vec4 (&colours)[4], const Run& run) {
+    quadRuns_.push_back(run);
+    const glm::vec2 at[4] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
+    const float u[4] = {uvMin.x, uvMax.x, uvMax.x, uvMin.x};
+    const float v[4] = {uvMin.y, uvMin.y, uvMax.y, uvMax.y};
+    for (int k = 0; k < 4; ++k) {
+        const glm::vec4& c = colours[k];
+        vertices_.push_back(Vertex{at[k].x, at[k].y, u[k], v[k], c.x, c.y, c.z, c.w});
+    }
+}
+
+// A fading picture costs a software rasteriser a texture read on every pixel of the screen,
+// nearly three times what it pays for an upright rectangle of one plane of colour. The fade
+// shrinks any error of the picture's own colours by its alpha, so a raster tile that a plane fits
+// closely enough for this alpha is drawn plain (on a GPU, where the cost is nothing, it looks
+// the same). The tiles cover the picture's pixels exactly once, so their order does not matter
+// and all the plain ones go in one draw.
+bool GlUiPass::FadedTiles(const UiQuad& q, const Run& run, int viewportHeight) {
+    const Texture& t = *q.texture;
+    const glm::vec2 size(float(t.width), float(t.height));
+    if (q.uvMax.x <= q.uvMin.x || q.uvMax.y <= q.uvMin.y) return false;
+    const glm::ivec2 quadLo(glm::round(q.corners[0])), quadHi(glm::round(q.corners[2]));
+    const glm::ivec2 texelLo(glm::round(q.uvMin * size));
+    std::erase_if(tiledPictures_, [](const TiledPicture& p) { return p.texture.expired(); });
+    auto cut = std::find_if(tiledPictures_.begin(), tiledPictures_.end(), [&](const auto& p) {
+        return p.texture.lock() == q.texture && p.version == t.version && p.quadLo == quadLo &&
+               p.quadHi == quadHi && p.texelLo == texelLo && p.viewportHeight == viewportHeight;
+    });
+    if (cut == tiledPictures_.end()) {
+        // Cut and fitted once, when first shown; the fade then only picks tiles.
+        tiledPictures_.push_back(
+            TiledPicture{q.texture, t.version, quadLo, quadHi, texelLo, viewportHeight,
+                         CutFadeTiles(t, quadLo, quadHi, texelLo, viewportHeight)});
+        cut = tiledPictures_.end() - 1;
+    }
+    const std::vector<FadeTile>& tiles = cut->tiles;
+    const auto plain = [&](const FadeTile& tile) { return FitsAtFade(tile.error, run.fade); };
+    if (std::none_of(tiles.begin(), tiles.end(), plain)) return false;
+    const Run flat{0, Fill::Plain, run.blend, run.scissor};
+    for (const FadeTile& tile : tiles) {
+        if (!plain(tile)) continue;
+        glm::vec4 colours[4];
+        for (int k = 0; k < 4; ++k)
+            colours[k] = glm::vec4(tile.corner[k], run.fade);
+        AppendQuad(glm::vec2(tile.lo), glm::vec2(tile.hi), tile.uvLo, tile.uvHi, colours, flat);
+    }
+    for (const FadeTile& tile : tiles) {
+        if (!plain(tile))
+            AppendQuad(glm::vec2(tile.lo), glm::vec2(tile.hi), tile.uvLo, tile.uvHi, q.color, run);
+    }
+    return true;
+}
+
 // A picture drawn upright, texel for pixel, samples the same nearest as filtered: every pixel
 // centre falls on a texel centre.
 GlUiPass::Fill GlUiPass::FillOf(const UiQuad& q, bool unscaled) {
@@ -338,6 +392,9 @@ void GlUiPass::Draw(const UiDrawList& list, int screenWidth, int screenHeight, i
         if (fill == Fill::Filtered && unscaled && NearestCopy(q, textures, scissor)) continue;
         Run run{texture, fill, !OpaqueOverTiles(q), scissor};
         if (fill != Fill::Plain) run.fade = FadeOf(q, textures);
+        if (fill == Fill::TexelPerPixel && run.fade >= 0.0f && run.scissor.z == 0 &&
+            FadedTiles(q, run, viewportHeight))
+            continue;
         quadRuns_.push_back(run);
         // Corners go bottom-left, bottom-right, top-right, top-left; uv follows.
         const float u[4] = {q.uvMin.x, q.uvMax.x, q.uvMax.x, q.uvMin.x};

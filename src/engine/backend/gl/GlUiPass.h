@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "engine/backend/gl/GlFadeTiles.h"
 #include "engine/backend/gl/GlProgram.h"
 #include "engine/backend/gl/GlTextureCache.h"
 #include "engine/ui/UiDrawList.h"
@@ -18,7 +20,8 @@ enum class UiSamples : std::uint8_t { Anywhere, OnCentres, OnEdges, Filtered };
 /// pictures shown texel for pixel are sampled nearest (the same picture, a quarter of the
 /// reads), opaque pictures in white (a fading loading picture) take their alpha from the
 /// blend's constant, and big opaque plain quads are not blended: on a software rasteriser the
-/// overlay's pixels cost as much as the scene's.
+/// overlay's pixels cost as much as the scene's. Such a picture faded far enough is drawn tile
+/// by tile, plain in interpolated colour wherever that lands within a level of its texels.
 class GlUiPass {
   public:
     bool Init();
@@ -64,6 +67,20 @@ class GlUiPass {
                      glm::ivec4 scissor);
     void AppendQuad(glm::vec2 lo, glm::vec2 hi, glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 colour,
                     const Run& run);
+    void AppendQuad(glm::vec2 lo, glm::vec2 hi, glm::vec2 uvMin, glm::vec2 uvMax,
+                    const glm::vec4 (&colours)[4], const Run& run);
+    // Draws a faded picture tile by tile, the tiles its fade lets through plain; false (nothing
+    // added) when no tile is plain at this fade.
+    bool FadedTiles(const UiQuad& q, const Run& run, int viewportHeight);
+
+    // A picture's tiles, cut once for where it is shown.
+    struct TiledPicture {
+        std::weak_ptr<Texture> texture;
+        std::uint32_t version;
+        glm::ivec2 quadLo, quadHi, texelLo;
+        int viewportHeight;
+        std::vector<FadeTile> tiles;
+    };
 
     GlProgram program_;
     GlProgram plain_;
@@ -72,6 +89,7 @@ class GlUiPass {
     GLint uFadedScreen_ = -1, uFadedTexture_ = -1;
     GLuint nearest_ = 0;
     std::vector<Run> quadRuns_;
+    std::vector<TiledPicture> tiledPictures_;
     GLuint vbo_ = 0, ibo_ = 0, vao_ = 0;
     std::size_t indexQuads_ = 0;
     std::vector<Vertex> vertices_;

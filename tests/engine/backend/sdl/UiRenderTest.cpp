@@ -122,3 +122,69 @@ TEST_F(UiRenderTest, LabelImageAndUiParticlesAreDrawnWhereTheyStand) {
     EXPECT_LT(Distance(Pixel({286, 200}), sky(200)), 10);         // 16 px out: beyond it
     EXPECT_LT(Distance(Pixel({270, 240}), sky(240)), 10);
 }
+
+// A picture over the whole window faded out, as the loading picture does: wherever it is drawn
+// from fitted tile colours instead of its texels, no pixel lands more than a level or so from
+// the exact blend, and the tiles sit where the picture's own pixels are.
+TEST_F(UiRenderTest, FadingPictureLandsOnTheExactBlendWhereverItIsDrawnPlain) {
+    if (!Open()) GTEST_SKIP() << "no GL context with the offscreen driver: " << skipReason_;
+    const int w = 540, h = 960;
+    auto picture = std::make_shared<Texture>();
+    picture->Resize(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = picture->At(x, y);
+            if (x < 300) {  // a smooth ramp, lighter upwards and to the right
+                p[0] = std::uint8_t(40 + y / 6);
+                p[1] = std::uint8_t(200 - x / 3);
+                p[2] = std::uint8_t(90);
+            } else {  // a hard-edged checker that no fit follows
+                const bool dark = ((x / 8) + (y / 8)) % 2 == 0;
+                p[0] = p[1] = p[2] = dark ? std::uint8_t(20) : std::uint8_t(235);
+            }
+            p[3] = 255;
+        }
+    }
+    float alpha = 0.0f;
+    backend_.SetUiProvider([&](UiDrawList& list) {
+        if (alpha <= 0.0f) return;
+        UiQuad q;
+        q.corners[0] = {0.0f, 0.0f};
+        q.corners[1] = {float(w), 0.0f};
+        q.corners[2] = {float(w), float(h)};
+        q.corners[3] = {0.0f, float(h)};
+        q.color = {1.0f, 1.0f, 1.0f, alpha};
+        q.texture = picture;
+        list.quads.push_back(q);
+    });
+    auto frame = [&] {
+        backend_.RequestScreenshot("");
+        ASSERT_TRUE(backend_.PollInput());
+        scene_.RunFrame(1.0f / 60.0f, [&] { backend_.Present(scene_); });
+        ASSERT_EQ(backend_.lastScreenshotWidth(), w);
+        ASSERT_EQ(backend_.lastScreenshotHeight(), h);
+    };
+    frame();
+    const std::vector<std::uint8_t> under = backend_.lastScreenshot();
+    for (const float a : {0.05f, 0.2f, 0.6f, 1.0f}) {
+        alpha = a;
+        frame();
+        const std::vector<std::uint8_t>& shot = backend_.lastScreenshot();
+        int worst = 0;
+        for (int row = 0; row < h; ++row) {
+            for (int x = 0; x < w; ++x) {
+                const std::size_t i = (std::size_t(row) * w + std::size_t(x)) * 4;
+                const std::uint8_t* texel = picture->At(x, h - 1 - row);  // shots start at the top
+                for (int k = 0; k < 3; ++k) {
+                    const float exact = a * float(texel[k]) + (1.0f - a) * float(under[i + k]);
+                    worst = std::max(worst, int(std::abs(float(shot[i + k]) - exact) + 0.5f));
+                }
+            }
+        }
+        EXPECT_LE(worst, 2) << "alpha " << a;
+    }
+    // Faded far, the ramp's tiles go plain beside the checker's textured ones: two draws.
+    alpha = 0.05f;
+    frame();
+    EXPECT_EQ(backend_.stats().uiDrawCalls, 2);
+}
