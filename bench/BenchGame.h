@@ -14,6 +14,7 @@
 
 #include "analytics/DesktopServices.h"
 #include "content/GameScene.h"
+#include "content/ShippedAssets.h"
 #include "engine/backend/headless/InputScript.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -31,9 +32,11 @@ constexpr double kScriptSeconds = 30.0;
 constexpr float kDt = 1.0f / 60.0f;
 
 /// The shipped level 1 played by its recorded solution (kept with the level as it changes),
-/// or nothing (with a line on stderr): a benchmark whose script is missing fails.
+/// or nothing (with a line on stderr): a benchmark whose script is missing fails. The script
+/// is the one beside the levels the benchmark plays, so a copied older build plays its own.
 inline std::optional<engine::InputScript> Level1Script() {
-    const std::string path = PARCELHOP_SOURCE_DIR "/assets/levels/solutions/level01.txt";
+    const std::string path =
+        (content::ShippedAssets::LevelsDir() / "solutions" / "level01.txt").string();
     std::string error;
     auto script = engine::InputScript::Load(path, &error);
     if (!script) std::fprintf(stderr, "bench: %s: %s\n", path.c_str(), error.c_str());

@@ -325,7 +325,9 @@ json Digest(const engine::Scene& scene) {
 
 }  // namespace
 
-std::string StateSnapshot(const engine::Scene& scene) {
+std::string StateSnapshot(engine::Scene& scene) {
+    // Every node where the frames put it, the deferred poses too.
+    scene.PoseDeferred();
     const auto* game = On<GameManager>(scene, "RuntimeScripts");
     json out;
     out["time"] = engine::Time::timeAsDouble();
@@ -344,7 +346,7 @@ std::string StateSnapshot(const engine::Scene& scene) {
     return out.dump(2) + "\n";
 }
 
-bool WriteStateSnapshot(const engine::Scene& scene, const std::string& path) {
+bool WriteStateSnapshot(engine::Scene& scene, const std::string& path) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     if (f) f << StateSnapshot(scene);
     if (!f) {

@@ -29,12 +29,31 @@ void CameraManager::LateUpdate() {
         node()->SetPosition(engine::math::SmoothDamp(node()->position(), goal, camVel,
                                                      camSmoothTime, engine::Time::deltaTime()));
     } else if (cameraType == CameraType::skins) {
-        const float k =
-            std::clamp((std::sin(engine::Time::time() * rotateSpeed) + 1.0f) * 0.5f, 0.0f, 1.0f);
-        if (engine::Node* parent = node()->parent())
-            parent->SetLocalRotation(
-                engine::math::YawRotation(rotateAngles.x + (rotateAngles.y - rotateAngles.x) * k));
+        if (swayDeferred_) {
+            swayPending_ = true;
+            swayTime_ = engine::Time::time();
+            return;
+        }
+        Sway(engine::Time::time());
     }
+}
+
+void CameraManager::Sway(float time) {
+    const float k = std::clamp((std::sin(time * rotateSpeed) + 1.0f) * 0.5f, 0.0f, 1.0f);
+    if (engine::Node* parent = node()->parent())
+        parent->SetLocalRotation(
+            engine::math::YawRotation(rotateAngles.x + (rotateAngles.y - rotateAngles.x) * k));
+}
+
+void CameraManager::SetSwayDeferred(bool deferred) {
+    swayDeferred_ = deferred;
+    if (!deferred) PoseNow();
+}
+
+void CameraManager::PoseNow() {
+    if (!swayPending_) return;
+    swayPending_ = false;
+    Sway(swayTime_);
 }
 
 void CameraManager::SetCamZOffset(float offset, float transitionTime) {

@@ -38,6 +38,11 @@ class CameraManager : public engine::Component {
 
     void Awake() override;
     void LateUpdate() override;
+    /// Skins camera: while deferred (its camera off), a frame only notes its time and the sway
+    /// is made when next needed, as it depends on the time alone; ending the deferral makes it.
+    void SetSwayDeferred(bool deferred);
+    bool swayDeferred() const { return swayDeferred_; }
+    void PoseNow() override;
 
     void SetCamXOffset(float x) { camOffset.x = x; }
     /// Moves camOffset z to offset over transitionTime seconds (at once for 0 or less).
@@ -45,4 +50,9 @@ class CameraManager : public engine::Component {
 
   private:
     engine::Routine SetCamZOffsetCoroutine(float offset, float transitionTime);
+    void Sway(float time);
+
+    bool swayDeferred_ = false;
+    bool swayPending_ = false;
+    float swayTime_ = 0.0f;  // the time of the sway pending
 };

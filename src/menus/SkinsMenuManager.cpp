@@ -87,6 +87,14 @@ void SkinsMenuManager::OpenSkinsMenu(bool open) {
     if (banner) banner->EnableTopBannerObjects(true, !open, true, true);
     if (skinsCamera && skinsCamera->node()->parent())
         skinsCamera->node()->parent()->SetActive(true);
+    // Closed, the showroom is out of every camera's sight: its courier keeps his clock but is
+    // posed only when he is next looked at (opening poses him at once).
+    if (showroom)
+        for (engine::Animator* a : showroom->GetComponentsInChildren<engine::Animator>(true))
+            a->SetPoseDeferred(!open);
+    // Its camera sways round him only to be seen.
+    if (auto* sway = skinsCamera ? skinsCamera->GetComponent<CameraManager>() : nullptr)
+        sway->SetSwayDeferred(!open);
 }
 
 void SkinsMenuManager::SkinsMenuButtonPress(const std::string& buttonType,

@@ -26,6 +26,13 @@ void StartLevelMenuManager::Start() {
     engine::Node* hint = node()->FindChild("PlayInstructions");
     if (auto* animator = hint ? hint->GetComponent<engine::Animator>() : nullptr)
         animator->SetSpeed(kHintSpeed);
+    PoseHintWhileSeen();
+}
+
+void StartLevelMenuManager::PoseHintWhileSeen() {
+    engine::Node* hint = node()->FindChild("PlayInstructions");
+    if (auto* animator = hint ? hint->GetComponent<engine::Animator>() : nullptr)
+        animator->SetPoseDeferred(alpha() == 0.0f);
 }
 
 float StartLevelMenuManager::alpha() const {
@@ -42,6 +49,7 @@ void StartLevelMenuManager::ShowMenu(bool show) {
         if (group) group->SetAlpha(1.0f);
         const GameValues* values = GameValues::instance;
         if (buttons) buttons->SetActive(values && values->savedLevelNumber > 1);
+        PoseHintWhileSeen();
     } else {
         StartRoutine(FadeOutStartMenu(group, buttons));
     }
@@ -57,6 +65,7 @@ engine::Routine StartLevelMenuManager::FadeOutStartMenu(
     while (engine::UIGroup* g = group.get()) {
         if (g->alpha() == 0.0f) {
             if (engine::Node* b = bottomRightButtons.get()) b->SetActive(false);
+            PoseHintWhileSeen();
             co_return;
         }
         g->SetAlpha(engine::math::MoveTowards(g->alpha(), 0.0f,

@@ -31,6 +31,9 @@ class StartLevelMenuManager : public engine::Component {
     float alpha() const;
 
   private:
+    // Poses the swipe hint every frame only while the menu can be seen: faded out, its hand
+    // keeps its clock and is posed when next looked at.
+    void PoseHintWhileSeen();
     engine::Routine FadeOutStartMenu(engine::Handle<engine::UIGroup> group,
                                      engine::Handle<engine::Node> bottomRightButtons);
 };

@@ -99,4 +99,25 @@ TEST(CameraManager, TheSkinsCameraSwaysItsParentBetweenItsAngles) {
     for (int i = 0; i < 4; ++i)
         scene.RunFrame(1.5707964f * 0.2f);
     EXPECT_NEAR(engine::math::AngleDiff(0.0f, parent->localEulerAngles().y), 30.0f, 1e-2f);
+
+    // Deferred, the sway waits for its camera to be looked through, and then stands exactly
+    // where swaying every frame would have left it.
+    auto* twinParent = scene.CreateNode("TwinContainer");
+    auto* twin = scene.CreateNode("TwinCamera", twinParent)->AddComponent<CameraManager>();
+    twin->cameraType = CameraManager::CameraType::skins;
+    twin->rotateAngles = camera->rotateAngles;
+    twin->SetSwayDeferred(true);
+    scene.RunFrame(0.1f);
+    camera->SetSwayDeferred(true);
+    const glm::quat held = parent->localRotation();
+    for (int i = 0; i < 7; ++i)
+        scene.RunFrame(0.1f);
+    EXPECT_TRUE(parent->localRotation() == held);
+    camera->SetSwayDeferred(false);
+    EXPECT_FALSE(parent->localRotation() == held);
+    scene.RunFrame(0.1f);
+    const glm::quat swayed = parent->localRotation();
+    EXPECT_TRUE(twinParent->localRotation() == glm::quat(1, 0, 0, 0));
+    scene.PoseDeferred();
+    EXPECT_TRUE(twinParent->localRotation() == swayed);
 }

@@ -5,6 +5,7 @@
 #include "content/screens/Screens.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Screen.h"
+#include "engine/render/Animator.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -79,6 +80,16 @@ TEST(GameMenuManager, TheBannerFollowsTheLevelsMoments) {
     EXPECT_FALSE(f.banner->coinsInFront());
     f.menus->PlayerGameSwipe();
     EXPECT_FALSE(f.menus->startMenu()->menuShowing);
+
+    // Faded out, the swipe hint's hand is posed only when next looked at; shown, every frame.
+    auto* hint = f.menus->startMenu()->node()->FindChild("PlayInstructions");
+    auto* hintAnimator = hint->GetComponent<engine::Animator>();
+    EXPECT_FALSE(hintAnimator->poseDeferred());
+    f.Frames(6);
+    EXPECT_EQ(f.menus->startMenu()->alpha(), 0.0f);
+    EXPECT_TRUE(hintAnimator->poseDeferred());
+    f.menus->ShowStartLevel();
+    EXPECT_FALSE(hintAnimator->poseDeferred());
 }
 
 TEST(GameMenuManager, TheLoadingScreenFadesOverHalfASecondPerLayer) {

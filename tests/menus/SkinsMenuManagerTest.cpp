@@ -94,6 +94,14 @@ struct Shop {
             ->Find("Skins/CameraContainer")
             ->GetComponentInChildren<engine::Camera>(true);
     }
+    // The showroom courier's animator and the sway of its camera: made every frame only while
+    // the shop is open.
+    bool ShowroomPosedEveryFrame() const {
+        auto* a = shop->playerPrefabs[1]->GetComponentInChildren<engine::Animator>(true);
+        auto* sway = ShowroomCamera()->GetComponent<CameraManager>();
+        EXPECT_EQ(a->poseDeferred(), sway->swayDeferred());
+        return !a->poseDeferred();
+    }
     bool CoinsInFront() const { return menus->banner()->coinsInFront(); }
     // The hat each courier model wears: the board's first, then the showroom's.
     std::vector<std::string> Worn() const {
@@ -126,12 +134,14 @@ TEST(SkinsMenu, ExactlyTheCoinsBuyAHatThatBothCouriersWearWhileTheCountRollsDown
     EXPECT_EQ(s.Ui("SkinsMenu"), nullptr);
     EXPECT_TRUE(s.BoardCamera()->isActiveAndEnabled());
     EXPECT_FALSE(s.ShowroomCamera()->isActiveAndEnabled());
+    EXPECT_FALSE(s.ShowroomPosedEveryFrame());
 
     s.Press("Skins");
     EXPECT_TRUE(s.shop->isOpen());
     ASSERT_NE(s.Ui("Background"), nullptr);
     EXPECT_FALSE(s.BoardCamera()->isActiveAndEnabled());
     EXPECT_TRUE(s.ShowroomCamera()->isActiveAndEnabled());
+    EXPECT_TRUE(s.ShowroomPosedEveryFrame());
     EXPECT_TRUE(s.CoinsInFront());
     // The grid, in its order, every card priced and none owned or worn.
     Names cards;
@@ -194,6 +204,7 @@ TEST(SkinsMenu, ExactlyTheCoinsBuyAHatThatBothCouriersWearWhileTheCountRollsDown
     EXPECT_TRUE(s.BoardCamera()->isActiveAndEnabled());
     EXPECT_FALSE(s.ShowroomCamera()->isActiveAndEnabled());
     EXPECT_TRUE(s.ShowroomCamera()->node()->parent()->activeSelf());
+    EXPECT_FALSE(s.ShowroomPosedEveryFrame());
     EXPECT_FALSE(s.CoinsInFront());
     EXPECT_EQ(s.CoinLabel(), "0");
 }

@@ -28,6 +28,9 @@ class TempDir {
                  std::string(info ? info->name() : "y") + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
+        // A game run at a chosen level earlier in this process left saving off; a test's own
+        // data folder starts as a player's does, with saves written.
+        LoadSaveGame::readOnly = false;
     }
     ~TempDir() {
         // A save still on its worker would land in (or fail on) a folder that is gone, or in

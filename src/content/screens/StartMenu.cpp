@@ -23,8 +23,7 @@ constexpr float kHintReach = 170.0f;
 // leaves and out as it arrives: the four swipes the game understands.
 engine::AnimatorControllerRef SwipeHint() {
     auto controller = std::make_shared<engine::AnimatorController>();
-    controller->AddState({"Swipe",
-                          [](engine::Node& root, float t) {
+    controller->AddState({"Swipe", engine::ProceduralClip::OfTime([](engine::Node& root, float t) {
                               static const engine::NodePath kHand("Hand");
                               engine::Node* hand = root.FindCached(kHand);
                               if (!hand) return;
@@ -42,7 +41,7 @@ engine::AnimatorControllerRef SwipeHint() {
                                   std::clamp(std::min(f / 0.15f, (1.0f - f) / 0.2f), 0.0f, 1.0f);
                               if (auto* image = hand->GetComponent<engine::Image>())
                                   image->SetColor({1.0f, 1.0f, 1.0f, alpha});
-                          },
+                          }),
                           true, 4.0f * kHintStepSeconds, "", ""});
     return controller;
 }

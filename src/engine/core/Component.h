@@ -48,6 +48,9 @@ class Component : public Object {
     virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    /// Makes now the placements this component put off while nobody could see them (see
+    /// Animator::SetPoseDeferred); nothing for most. Scene::PoseDeferred asks every component.
+    virtual void PoseNow() {}
 
     /// Component of the same node, or nullptr.
     template <class T>

@@ -112,6 +112,20 @@ void Scene::RunFrame(float realDeltaSeconds, const std::function<void()>& draw) 
     DestroyPending();
 }
 
+void Scene::PoseDeferred() {
+    std::vector<Node*> stack;
+    for (auto& root : roots_)
+        stack.push_back(root.get());
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        for (auto& c : n->components_)
+            c->PoseNow();
+        for (auto& ch : n->children_)
+            stack.push_back(ch.get());
+    }
+}
+
 void Scene::RunStartSteps() {
     std::vector<Handle<Component>> due;
     due.swap(startQueue_);

@@ -44,6 +44,10 @@ class Scene {
 
     RoutineScheduler& routines() { return routines_; }
 
+    /// Every component's PoseNow: before anything reads the whole scene's placement (a
+    /// snapshot of it), so that poses put off while unseen stand where the frames put them.
+    void PoseDeferred();
+
     /// Grows whenever any node's local placement or parent changes; caches of world
     /// positions compare it to know they still hold.
     std::uint64_t placementRevision() const { return placementRevision_; }

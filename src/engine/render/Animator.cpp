@@ -10,6 +10,7 @@
 namespace engine {
 
 void Animator::SetController(AnimatorControllerRef controller) {
+    PoseNow();
     controller_ = std::move(controller);
     indexed_ = false;
     holding_ = false;
@@ -39,6 +40,8 @@ bool Animator::GetBool(std::string_view name) const {
 }
 
 void Animator::Enter(const std::string& name, float time) {
+    // The state left had its pose made before the next one starts posing.
+    PoseNow();
     current_ = name;
     time_ = time;
     holding_ = false;
@@ -108,7 +111,7 @@ void Animator::Evaluate(float dt) {
         const State& s = states[static_cast<std::size_t>(currentIndex_)];
         time_ += dt * speed_;
         if (std::isfinite(time_) && s.clip.Unmoved(*node(), poseMemory_)) return;
-        PoseState(s, true);
+        PoseState(s, time_, true);
         return;
     }
     Step(dt);
@@ -149,16 +152,23 @@ void Animator::Step(float dt) {
     }
     // The same choice comes out next frame while no parameter changes, unless it was made
     // just now (the state entered may give way to another) or fell back to the default.
-    PoseState(*s, !entered && (wanted >= 0 || s->parameter.empty()));
+    if (deferPose_ && s->clip.posesFromTimeAlone()) {
+        posePending_ = true;
+        pendingState_ = static_cast<std::size_t>(s - states.data());
+        pendingTime_ = time_;
+        holding_ = false;
+        return;
+    }
+    PoseState(*s, time_, !entered && (wanted >= 0 || s->parameter.empty()));
 }
 
-void Animator::PoseState(const State& s, bool mayHold) {
+void Animator::PoseState(const State& s, float time, bool mayHold) {
     if (!s.clip || !node()) return;
     // A clip of held poses looks at no clock.
     const float t = s.clip.timeless() ? 0.0f
                     : s.loop
-                        ? math::FmodPositiveFollowing(std::max(time_, 0.0f), s.duration, wrapTurns_)
-                        : std::clamp(time_, 0.0f, s.duration);
+                        ? math::FmodPositiveFollowing(std::max(time, 0.0f), s.duration, wrapTurns_)
+                        : std::clamp(time, 0.0f, s.duration);
     s.clip.Pose(*node(), t, poseMemory_);
     // Holding needs a clip time that stays finite while time_ does, and no move to a next
     // state.
@@ -166,8 +176,24 @@ void Animator::PoseState(const State& s, bool mayHold) {
                (s.clip.timeless() || (std::isfinite(s.duration) && s.duration > 0.0f));
 }
 
+void Animator::SetPoseDeferred(bool deferred) {
+    deferPose_ = deferred;
+    if (!deferred) PoseNow();
+}
+
+void Animator::PosePending() {
+    posePending_ = false;
+    if (controller_ && pendingState_ < controller_->states().size())
+        PoseState(controller_->states()[pendingState_], pendingTime_, false);
+}
+
 void Animator::LateUpdate() {
     Evaluate(Time::deltaTime());
+}
+
+void Animator::OnDisable() {
+    // A disabled animator holds the pose its last frame made; nodes on their way out need none.
+    if (node() && !node()->pendingDestroy()) PoseNow();
 }
 
 }  // namespace engine

@@ -39,9 +39,25 @@ class Animator final : public Component {
     /// Passes through the current state: 0 at its start, 1 at its end, above 1 while looping.
     float normalizedTime() const;
 
+    /// While deferred, a frame runs the parameter rules and the clock but leaves the nodes
+    /// where they are, posing them only when the pose is next needed: PoseNow, the end of the
+    /// deferral, a change of state or controller, or the animator's disabling. For a model no
+    /// camera can see (a showroom behind a camera that is off), whose nodes only its animator
+    /// moves: they then end exactly where posing every frame would have left them, since a
+    /// clip's pose depends on its time alone. A clip with a function of its own is posed every
+    /// frame all the same, as the function may look at or change anything, unless it was made
+    /// with ProceduralClip::OfTime.
+    void SetPoseDeferred(bool deferred);
+    bool poseDeferred() const { return deferPose_; }
+    /// Poses what deferred frames left pending; nothing when none did.
+    void PoseNow() override {
+        if (posePending_) PosePending();
+    }
+
     /// Applies the parameter rules, advances by dt times speed and poses the nodes.
     void Evaluate(float dt);
     void LateUpdate() override;
+    void OnDisable() override;
 
   private:
     using State = AnimatorController::State;
@@ -49,8 +65,9 @@ class Animator final : public Component {
     void Enter(const std::string& name, float time);
     /// A frame in full: the parameter rules, the clock and the pose.
     void Step(float dt);
-    /// Poses the state's clip at the clip time of time_; holds (see holding_) when it may.
-    void PoseState(const State& s, bool mayHold);
+    /// Poses the state's clip at the clip time of `time`; holds (see holding_) when it may.
+    void PoseState(const State& s, float time, bool mayHold);
+    void PosePending();
     // The state and parameter lookups by name, kept as indices while the controller's states
     // and the set parameters stay as they are (both only ever grow).
     void RefreshIndices() {
@@ -83,6 +100,12 @@ class Animator final : public Component {
     // the state does not depend on the default state) and it moves on to no other. While its
     // nodes stay where it left them, a frame moves only its clock.
     bool holding_ = false;
+    bool deferPose_ = false;
+    // A deferred frame's pose, not yet made: the state (an index into the controller's
+    // states, which only ever grow) at the time it was in.
+    bool posePending_ = false;
+    std::size_t pendingState_ = 0;
+    float pendingTime_ = 0.0f;
 };
 
 }  // namespace engine

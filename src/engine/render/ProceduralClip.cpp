@@ -97,6 +97,9 @@ ProceduralClip::ProceduralClip(Function function) {
 
 ProceduralClip ProceduralClip::Combine(std::vector<ProceduralClip> clips) {
     ProceduralClip out;
+    out.functionsOfTime_ = std::all_of(clips.begin(), clips.end(), [](const ProceduralClip& c) {
+        return c.functions_.empty() || c.functionsOfTime_;
+    });
     for (auto& clip : clips) {
         const auto offset = static_cast<std::uint32_t>(out.functions_.size());
         for (auto& c : clip.channels_) {

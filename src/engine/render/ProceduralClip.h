@@ -57,6 +57,17 @@ class ProceduralClip {
         ProceduralClip(F function)  // NOLINT(google-explicit-constructor): a lambda is a clip
         : ProceduralClip(Function(std::move(function))) {}
     explicit ProceduralClip(Function function);
+    /// A clip that runs a function of its own which poses from its time alone: it looks at
+    /// nothing but the nodes below root and sets on them only what the time decides, so the
+    /// last call made decides the pose (an animator may then defer it: see
+    /// Animator::SetPoseDeferred).
+    template <class F>
+    requires std::invocable<F&, Node&, float>
+    static ProceduralClip OfTime(F function) {
+        ProceduralClip clip{Function(std::move(function))};
+        clip.functionsOfTime_ = true;
+        return clip;
+    }
 
     /// Runs the clips in order on the same time, as one clip. Where a later channel sets what an
     /// earlier one set on the same node, the earlier write is dropped: only the last value could
@@ -69,6 +80,9 @@ class ProceduralClip {
     /// Every channel sets the same values at any finite time (held placements, pulses that do
     /// not grow), and Pose may leave them out: see Unmoved.
     bool steady() const { return steady_; }
+    /// The pose depends on the time alone: no function of its own, or only functions made
+    /// with OfTime.
+    bool posesFromTimeAlone() const { return functions_.empty() || functionsOfTime_; }
     const std::vector<Channel>& channels() const { return channels_; }
 
     /// Poses the nodes below root for a time in seconds; a missing node is skipped.
@@ -106,6 +120,7 @@ class ProceduralClip {
     bool skipsSteady_ = false;
     bool timeless_ = false;
     bool steady_ = false;
+    bool functionsOfTime_ = false;  // every function was made with OfTime
 };
 
 // Inline: a held animation asks this every frame.

@@ -237,7 +237,12 @@ TEST(AudioSource, SourcesOfEveryMixerAreHeardAndBadClipsAreRefused) {
     // The clip opens at full level, not on silence: it glides in rather than clicking.
     EXPECT_LT(out[0], 0.01f);
     EXPECT_NEAR(out[63], 0.0625f, 1e-3f);
+    // Stopped, it fades out over the next block instead of cutting off; mixing that block
+    // also leaves the process-wide default mixer silent for the tests after this one.
     plain->Stop();
+    AudioMixer::MixAll(out.data(), 256, 1, kRate);
+    EXPECT_NEAR(out[0], 0.125f, 2e-3f);
+    EXPECT_EQ(out[AudioMixer::kRampFrames], 0.0f);
 
     Debug::Capture log;
     EXPECT_EQ(AudioClip::Create("bad", 3, kRate, {0, 0, 0}), nullptr);

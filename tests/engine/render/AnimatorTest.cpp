@@ -290,4 +290,93 @@ TEST(ProceduralClips, AHeldStatePutsBackWhatOthersMove) {
     EXPECT_EQ(figure->Find("OldArm"), nullptr);
 }
 
+// A deferred animator leaves its nodes alone, frame after frame, and poses them when asked
+// exactly (bit for bit) where an animator posing every frame has put its twin: through
+// parameter switches, a state that moves on by itself and one that poses other nodes than
+// the state before it (so that the one left must have been posed first).
+TEST(ProceduralClips, ADeferredPoseEndsWhereEveryFramePosingDoes) {
+    namespace clips = ProceduralClips;
+    auto controller = std::make_shared<AnimatorController>();
+    controller->AddState(
+        {"Walk",
+         clips::Combine({clips::Hold("Arm", glm::vec3(1), {1, 0, 0, 0}, glm::vec3(1)),
+                         clips::Swing("Arm", {1, 0, 0, 0}, {1, 0, 0}, 30.0f, 0.7f),
+                         clips::Bob("", glm::vec3(0), 0.2f, 0.45f)}),
+         true, 0.7f, "", ""});
+    controller->AddState({"Kick", clips::Swing("Leg", {1, 0, 0, 0}, {0, 0, 1}, 50.0f, 0.3f), false,
+                          0.3f, "Kick", "Wave"});
+    controller->AddState(
+        {"Wave", clips::Spin("Arm", {1, 0, 0, 0}, {0, 1, 0}, 90.0f), true, 1.0f, "Wave", ""});
+    struct Figure {
+        Node* root;
+        Node* arm;
+        Node* leg;
+        Animator* anim;
+    };
+    Scene scene;
+    auto make = [&](const char* name) {
+        Node* root = scene.CreateNode(name);
+        Figure f{root, scene.CreateNode("Arm", root), scene.CreateNode("Leg", root),
+                 root->AddComponent<Animator>()};
+        f.anim->SetController(controller);
+        f.anim->SetSpeed(1.1f);
+        return f;
+    };
+    const Figure reference = make("Reference"), deferred = make("Deferred");
+    deferred.anim->SetPoseDeferred(true);
+    const auto same = [](const Node* a, const Node* b) {
+        const glm::vec3 p = a->localPosition(), q = b->localPosition();
+        const glm::quat r = a->localRotation(), s = b->localRotation();
+        return std::memcmp(&p, &q, sizeof p) == 0 && std::memcmp(&r, &s, sizeof r) == 0;
+    };
+    for (int frame = 0; frame < 120; ++frame) {
+        for (const Figure* f : {&reference, &deferred}) {
+            if (frame == 20) f->anim->SetBool("Kick", true);
+            if (frame == 50) f->anim->SetBool("Kick", false);
+            if (frame == 70) f->anim->SetBool("Wave", true);
+            if (frame == 90) f->anim->Play("Kick", 0.5f);
+        }
+        const glm::vec3 before = deferred.arm->localPosition();
+        scene.RunFrame(kDt);
+        EXPECT_TRUE(deferred.arm->localPosition() == before) << "frame " << frame;
+        EXPECT_EQ(deferred.anim->currentState(), reference.anim->currentState());
+        EXPECT_EQ(deferred.anim->stateTime(), reference.anim->stateTime());
+        if (frame % 10 == 9) {
+            deferred.anim->PoseNow();
+            EXPECT_TRUE(same(deferred.root, reference.root)) << "frame " << frame;
+            EXPECT_TRUE(same(deferred.arm, reference.arm)) << "frame " << frame;
+            EXPECT_TRUE(same(deferred.leg, reference.leg)) << "frame " << frame;
+        }
+    }
+    // Posing every frame again starts with the pose that was pending.
+    scene.RunFrame(kDt);
+    deferred.anim->SetPoseDeferred(false);
+    EXPECT_TRUE(same(deferred.arm, reference.arm));
+    EXPECT_TRUE(same(deferred.leg, reference.leg));
+
+    // A clip with a function of its own runs every frame all the same, unless its function
+    // poses from its time alone: that one runs once, when asked, with the last frame's time.
+    int calls = 0;
+    float lastTime = -1.0f;
+    auto custom = std::make_shared<AnimatorController>();
+    custom->AddState({"Count", [&calls](Node&, float) { ++calls; }, true, 1.0f, "", ""});
+    custom->AddState({"OfTime", ProceduralClip::OfTime([&](Node&, float t) {
+                          ++calls;
+                          lastTime = t;
+                      }),
+                      true, 1.0f, "OfTime", ""});
+    deferred.anim->SetController(custom);
+    deferred.anim->SetPoseDeferred(true);
+    scene.RunFrame(kDt);
+    scene.RunFrame(kDt);
+    EXPECT_EQ(calls, 2);
+    deferred.anim->SetBool("OfTime", true);
+    for (int frame = 0; frame < 5; ++frame)
+        scene.RunFrame(kDt);
+    EXPECT_EQ(calls, 2);
+    deferred.anim->PoseNow();
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(lastTime, deferred.anim->stateTime());
+}
+
 }  // namespace

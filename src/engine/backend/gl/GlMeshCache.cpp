@@ -90,7 +90,48 @@ int BoxDirection(const Vertex& a, const Vertex& b, const Vertex& c) {
     return -1;
 }
 
+// A corner's position and uv, bit for bit.
+struct CornerKey {
+    std::array<std::uint32_t, 5> bits;
+    bool operator==(const CornerKey&) const = default;
+};
+
+struct CornerKeyHash {
+    std::size_t operator()(const CornerKey& k) const {
+        std::size_t h = 0;
+        for (std::uint32_t b : k.bits)
+            h = (h ^ b) * 0x100000001b3ull;
+        return h;
+    }
+};
+
 }  // namespace
+
+std::vector<std::uint32_t> WeldFlatCorners(const std::vector<glm::vec3>& positions,
+                                           const std::vector<glm::vec2>& uvs,
+                                           const std::uint32_t* tris, std::size_t count) {
+    std::vector<std::uint32_t> welded(tris, tris + count);
+    const std::size_t whole = count - count % 3;
+    for (std::size_t i = 0; i < count; ++i)
+        if (tris[i] >= positions.size()) return welded;
+    auto key = [&](std::uint32_t v) {
+        CornerKey k{};
+        const glm::vec2 uv = v < uvs.size() ? uvs[v] : glm::vec2(0.0f);
+        std::memcpy(k.bits.data(), &positions[v], sizeof(glm::vec3));
+        std::memcpy(k.bits.data() + 3, &uv, sizeof(glm::vec2));
+        return k;
+    };
+    // Last corners first: a vertex that some triangle needs for its colour anyway is the best
+    // one for the others to share.
+    std::unordered_map<CornerKey, std::uint32_t, CornerKeyHash> shared;
+    shared.reserve(whole / 3);
+    for (std::size_t t = 0; t < whole; t += 3)
+        shared.try_emplace(key(tris[t + 2]), tris[t + 2]);
+    for (std::size_t t = 0; t < whole; t += 3)
+        for (std::size_t c = 0; c < 2; ++c)
+            welded[t + c] = shared.try_emplace(key(tris[t + c]), tris[t + c]).first->second;
+    return welded;
+}
 
 GlMeshCache::~GlMeshCache() {
     Release();
@@ -160,6 +201,16 @@ void GlMeshCache::Upload(GlMesh& g, const Mesh& mesh) {
             indices.insert(indices.end(), groups[k].begin(), groups[k].end());
         }
         g.subMeshes.push_back(std::move(range));
+    }
+    // The per-face program's copies of the faceted ranges, after all the others.
+    for (GlMesh::Range& range : g.subMeshes) {
+        range.flatFirst = range.first;
+        if (range.shading != GlMesh::Shading::PerFace || range.count == 0) continue;
+        std::vector<std::uint32_t> welded =
+            WeldFlatCorners(pos, uv, indices.data() + range.first, range.count);
+        if (std::equal(welded.begin(), welded.end(), indices.begin() + range.first)) continue;
+        range.flatFirst = static_cast<std::uint32_t>(indices.size());
+        indices.insert(indices.end(), welded.begin(), welded.end());
     }
 
     if (!g.vao) glGenVertexArrays(1, &g.vao);

@@ -35,11 +35,24 @@ struct GlMesh {
             std::uint32_t count = 0;
         };
         std::vector<Facing> facings;
+        /// Index offset of the same triangles for the per-face program (see WeldFlatCorners),
+        /// in the same order; equal to first where nothing could be shared.
+        std::uint32_t flatFirst = 0;
     };
     std::vector<Range> subMeshes;
     std::uint32_t version = 0;
     std::weak_ptr<Mesh> owner;
 };
+
+/// The triangles tris[0..count) with the first two corners of each pointed at one shared
+/// vertex of the same position and uv. A triangle drawn with flat shading takes its colour
+/// from its last corner (the provoking vertex in GL ES and WebGL) and the others only place it,
+/// so the picture is the same while a faceted mesh, whose faces each carry their own copies of
+/// the corners, needs about half as many vertices shaded. Positions and uvs compare bit for bit
+/// (the uv decides where a mark's corners go). Each last corner stays as it was.
+std::vector<std::uint32_t> WeldFlatCorners(const std::vector<glm::vec3>& positions,
+                                           const std::vector<glm::vec2>& uvs,
+                                           const std::uint32_t* tris, std::size_t count);
 
 /// GPU copies of meshes, uploaded on first use and again whenever the mesh's version changes.
 class GlMeshCache {

@@ -352,8 +352,12 @@ void GlMeshPass::Submit(const GlView& view, const GlLighting& light, GlTextureCa
         }
         {
             FrameTimingScope t("mesh draw");
+            // The per-face program reads only each triangle's last corner's colour, so it draws
+            // the copy whose other corners are shared.
+            const bool flat = &program == &passPrograms[static_cast<int>(GlMesh::Shading::PerFace)];
+            const std::uint32_t first = flat ? range.flatFirst : range.first;
             glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(drawn), GL_UNSIGNED_INT,
-                                    reinterpret_cast<void*>(std::size_t(range.first) * 4u),
+                                    reinterpret_cast<void*>(std::size_t(first) * 4u),
                                     static_cast<GLsizei>(j - i));
         }
         ++drawCalls_;
