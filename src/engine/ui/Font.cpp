@@ -231,7 +231,7 @@ bool Font::Store(Glyph& g, const unsigned char* bitmap) {
             dst[col * 4 + 3] = src[col];
         }
     }
-    ++atlas_->version;
+    atlas_->MarkChanged(ax, ay, g.width, g.height);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <tuple>
 
@@ -122,6 +123,12 @@ void GlMeshPass::Release() {
     instanceCapacity_ = 0;
     items_.clear();
     surfaces_.clear();
+    ForgetWarmStates();
+}
+
+void GlMeshPass::ForgetWarmStates() {
+    warmed_.clear();
+    warmedAtCount_ = SIZE_MAX;
 }
 
 void GlMeshPass::Gather(const Scene& scene, GlMeshCache& meshes) {
@@ -169,11 +176,35 @@ const GlMeshPass::Surface& GlMeshPass::Decode(const Material& m) {
     return s;
 }
 
+// The box's picture lies within the rectangle round its corners' pictures, as long as every
+// corner is in front of the eye. The margin covers the rasteriser's rounding and the
+// filtering of a scaled picture onto the window.
+bool GlMeshPass::UnderOverlay(const GlView& view, const Bounds& world) const {
+    if (cover_.empty()) return false;
+    glm::vec2 lo(std::numeric_limits<float>::max());
+    glm::vec2 hi(-std::numeric_limits<float>::max());
+    const glm::vec2 origin(view.viewport.x, view.viewport.y);
+    const glm::vec2 size(view.viewport.z, view.viewport.w);
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 sign((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f,
+                             (i & 4) ? 1.0f : -1.0f);
+        const glm::vec4 clip =
+            view.viewProjection * glm::vec4(world.center + world.extents * sign, 1.0f);
+        if (!(clip.w > 1e-4f)) return false;
+        const glm::vec2 pixel = origin + (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * size;
+        lo = glm::min(lo, pixel);
+        hi = glm::max(hi, pixel);
+    }
+    constexpr float kMargin = 2.0f;
+    return cover_.Covers(lo - kMargin, hi + kMargin);
+}
+
 void GlMeshPass::Collect(const GlView& view, bool blended, const Item* leftOut) {
     entries_.clear();
     instances_.clear();
     for (const Item& item : items_) {
         if (&item == leftOut || !view.DrawsLayer(item.layer) || !view.Sees(item.world)) continue;
+        if (UnderOverlay(view, item.world)) continue;
         const auto& mats = item.renderer->sharedMaterials();
         const int subs = std::min<int>(static_cast<int>(item.mesh->subMeshes.size()),
                                        static_cast<int>(mats.size()));
@@ -233,6 +264,23 @@ const GlMeshPass::ToonProgram& GlMeshPass::ProgramFor(const Entry& e, bool blend
     const GlMesh::Shading shading =
         e.surface->doubleSided ? GlMesh::Shading::PerPixel : range.shading;
     return programs_[(blended ? 3 : 0) + static_cast<int>(shading)];
+}
+
+void GlMeshPass::PointInstances(std::size_t base) const {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    auto attrib = [&](GLuint loc, GLint size, std::size_t offset) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribPointer(loc, size, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(base + offset));
+        glVertexAttribDivisor(loc, 1);
+    };
+    for (GLuint c = 0; c < 4; ++c)
+        attrib(kFirstInstanceAttribute + c, 4, offsetof(Instance, model) + c * 16);
+    for (GLuint c = 0; c < 3; ++c)
+        attrib(kFirstInstanceAttribute + 4 + c, 3, offsetof(Instance, normal) + c * 12);
+    attrib(kFirstInstanceAttribute + 7, 4, offsetof(Instance, baseColor));
+    attrib(kFirstInstanceAttribute + 8, 4, offsetof(Instance, surface));
+    attrib(kFirstInstanceAttribute + 9, 4, offsetof(Instance, flags));
 }
 
 void GlMeshPass::Submit(const GlView& view, const GlLighting& light, GlTextureCache& textures,
@@ -315,21 +363,7 @@ void GlMeshPass::Submit(const GlView& view, const GlLighting& light, GlTextureCa
         }
 
         glBindVertexArray(first.mesh->vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        const std::size_t base = i * sizeof(Instance);
-        auto attrib = [&](GLuint loc, GLint size, std::size_t offset) {
-            glEnableVertexAttribArray(loc);
-            glVertexAttribPointer(loc, size, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                  reinterpret_cast<void*>(base + offset));
-            glVertexAttribDivisor(loc, 1);
-        };
-        for (GLuint c = 0; c < 4; ++c)
-            attrib(kFirstInstanceAttribute + c, 4, offsetof(Instance, model) + c * 16);
-        for (GLuint c = 0; c < 3; ++c)
-            attrib(kFirstInstanceAttribute + 4 + c, 3, offsetof(Instance, normal) + c * 12);
-        attrib(kFirstInstanceAttribute + 7, 4, offsetof(Instance, baseColor));
-        attrib(kFirstInstanceAttribute + 8, 4, offsetof(Instance, surface));
-        attrib(kFirstInstanceAttribute + 9, 4, offsetof(Instance, flags));
+        PointInstances(i * sizeof(Instance));
 
         const GlMesh::Range& range = first.mesh->subMeshes[static_cast<std::size_t>(first.subMesh)];
         // Faces that show every instance's camera their back are left out before the driver
@@ -537,6 +571,95 @@ void GlMeshPass::DrawBlended(const GlView& view, const GlLighting& light,
                              GlTextureCache& textures) {
     Collect(view, true, nullptr);
     Submit(view, light, textures, true);
+}
+
+bool GlMeshPass::WarmNextState(const GlView& view, const GlLighting& light,
+                               GlTextureCache& textures) {
+    for (const ToonProgram& p : programs_)
+        if (!p.program.valid()) return false;
+    // Any triangle of the scene's own vertex layout will do: only the state it is drawn in
+    // matters, and a scissor keeps it to one pixel under the cover.
+    if (items_.size() == warmedAtCount_) return false;
+    const Item* sample = nullptr;
+    const GlMesh::Range* sampleRange = nullptr;
+    std::vector<TextureRef> maps{nullptr};
+    for (const Item& item : items_) {
+        const auto& mats = item.renderer->sharedMaterials();
+        const std::size_t subs = std::min(item.mesh->subMeshes.size(), mats.size());
+        for (std::size_t s = 0; s < subs; ++s) {
+            if (!mats[s] || item.mesh->subMeshes[s].count < 3) continue;
+            if (!sample) {
+                sample = &item;
+                sampleRange = &item.mesh->subMeshes[s];
+            }
+            const Surface& surf = Decode(*mats[s]);
+            if (surf.map && std::none_of(maps.begin(), maps.end(),
+                                         [&](const TextureRef& m) { return m.get() == surf.map; }))
+                maps.push_back(surf.mapRef);
+        }
+    }
+    if (!sample) return false;
+    // Every program in every blend its pass draws with, with every map the scene holds.
+    constexpr BlendMode kBlends[] = {BlendMode::Opaque, BlendMode::Alpha, BlendMode::Additive};
+    const int kPrograms = static_cast<int>(std::size(programs_));
+    for (const TextureRef& map : maps) {
+        for (int k = 0; k < kPrograms; ++k) {
+            const bool blended = k >= kPrograms / 2;
+            for (BlendMode blend : kBlends) {
+                if ((blend != BlendMode::Opaque) != blended) continue;
+                if (!warmed_.insert(WarmState{map.get(), k, blend}).second) continue;
+                Instance inst{};
+                const glm::mat4 model = sample->model;
+                const glm::mat3 normal = sample->normal;
+                std::memcpy(inst.model, glm::value_ptr(model), sizeof inst.model);
+                std::memcpy(inst.normal, glm::value_ptr(normal), sizeof inst.normal);
+                inst.baseColor[0] = inst.baseColor[1] = inst.baseColor[2] = 1.0f;
+                inst.baseColor[3] = 1.0f;
+                inst.flags[0] = map ? 1.0f : 0.0f;
+                inst.flags[2] = blended ? 1.0f : 0.0f;
+                glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+                instanceCapacity_ = std::max(sizeof inst, instanceCapacity_);
+                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
+                             GL_STREAM_DRAW);
+                glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof inst, &inst);
+                programs_[k].SetFrame(view, light);
+                glActiveTexture(GL_TEXTURE0);
+                glBindTexture(GL_TEXTURE_2D, textures.Get(map));
+                glEnable(GL_DEPTH_TEST);
+                glDepthFunc(GL_LEQUAL);
+                glFrontFace(GL_CW);
+                glCullFace(GL_BACK);
+                glEnable(GL_CULL_FACE);
+                if (blended) {
+                    glEnable(GL_BLEND);
+                    glDepthMask(GL_FALSE);
+                    if (blend == BlendMode::Additive)
+                        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                    else
+                        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                            GL_ONE_MINUS_SRC_ALPHA);
+                } else {
+                    glDisable(GL_BLEND);
+                    glDepthMask(GL_TRUE);
+                }
+                glBindVertexArray(sample->mesh->vao);
+                PointInstances(0);
+                {
+                    FrameTimingScope t("mesh warm-up");
+                    glDrawElementsInstanced(
+                        GL_TRIANGLES, 3, GL_UNSIGNED_INT,
+                        reinterpret_cast<void*>(std::size_t(sampleRange->first) * 4u), 1);
+                }
+                glBindVertexArray(0);
+                glDepthMask(GL_TRUE);
+                glDisable(GL_BLEND);
+                return true;
+            }
+        }
+    }
+    // Nothing new until the scene holds something else.
+    warmedAtCount_ = items_.size();
+    return false;
 }
 
 }  // namespace engine::gl

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "engine/backend/gl/GlLighting.h"
 #include "engine/backend/gl/GlMeshCache.h"
 #include "engine/backend/gl/GlProgram.h"
+#include "engine/backend/gl/GlScreenCover.h"
 #include "engine/backend/gl/GlTextureCache.h"
 #include "engine/backend/gl/GlView.h"
 #include "engine/render/BlendMode.h"
@@ -73,6 +76,20 @@ class GlMeshPass {
     std::optional<Backdrop> PlainBackdrop(const GlView& view, const GlLighting& light);
     void DrawBlended(const GlView& view, const GlLighting& light, GlTextureCache& textures);
 
+    /// Screen rectangles (x0, y0, x1, y1 in render-target pixels) that the overlay covers with
+    /// opaque quads this frame. A mesh whose whole picture falls inside one shows nowhere, so
+    /// neither pass draws it: behind an end-of-level panel that is most of the scene.
+    void SetOverlayCover(const std::vector<glm::vec4>& rects) { cover_.Set(rects); }
+    /// Draws one triangle of the gathered scene in one pipeline state its meshes may come to
+    /// use (each program in each blend of its pass, with each map the scene holds, and none)
+    /// that was not drawn so before; false when there is none left. For frames the scene is
+    /// hidden in (under a loading picture), with a one-pixel scissor set: a software
+    /// rasteriser compiles the code for a state when it is first drawn, which would otherwise
+    /// stall the frame a glow or a glass first shows in.
+    bool WarmNextState(const GlView& view, const GlLighting& light, GlTextureCache& textures);
+    /// Warms every state again (the target drawn into has changed its format or samples).
+    void ForgetWarmStates();
+
     /// Instanced draw calls issued since the last Gather, and how many of them lit per pixel.
     int drawCalls() const { return drawCalls_; }
     int perPixelDrawCalls() const { return perPixelDrawCalls_; }
@@ -111,6 +128,10 @@ class GlMeshPass {
     static std::uint32_t UnseenTail(const GlMesh::Range& range, const Instance* instances,
                                     std::size_t count, const std::array<glm::vec3, 4>& rays);
     const Surface& Decode(const Material& m);
+    bool UnderOverlay(const GlView& view, const Bounds& world) const;
+    /// Points the instance attributes of the bound vertex array at the instance buffer from
+    /// byte base on.
+    void PointInstances(std::size_t base) const;
     void Collect(const GlView& view, bool blended, const Item* leftOut);
     void Submit(const GlView& view, const GlLighting& light, GlTextureCache& textures,
                 bool blended);
@@ -136,8 +157,20 @@ class GlMeshPass {
     std::vector<Run> runs_;
     std::vector<Instance> instances_;
     std::unordered_map<const Material*, Surface> surfaces_;
+    ScreenCover cover_;
     int drawCalls_ = 0;
     int perPixelDrawCalls_ = 0;
+    struct WarmState {
+        const Texture* map;
+        int program;
+        BlendMode blend;
+        bool operator<(const WarmState& o) const {
+            return std::tie(map, program, blend) < std::tie(o.map, o.program, o.blend);
+        }
+    };
+    std::set<WarmState> warmed_;
+    // How many items the scene held when WarmNextState last found nothing left to draw.
+    std::size_t warmedAtCount_ = SIZE_MAX;
 };
 
 }  // namespace engine::gl

@@ -87,6 +87,22 @@ void GlRenderer::DrawSky(const glm::ivec4& viewport, bool behindScene) {
     glDepthMask(GL_TRUE);
 }
 
+// The scene drawn under the cover compiles what it shows now; what it will show later (a
+// glow lit in play, glass) would still be compiled on the frame it first shows, a stall of
+// several milliseconds on a software rasteriser. One such state a frame is drawn into one
+// pixel of the hidden picture, so that a loading picture's frames take the compiling on.
+void GlRenderer::WarmUnder(const Camera& camera, const GlLighting& light, int width, int height) {
+    if (target_.samples() != warmedSamples_) meshPass_.ForgetWarmStates();
+    warmedSamples_ = target_.samples();
+    const GlView view = GlView::FromCamera(camera, width, height);
+    if (view.viewport.z <= 0 || view.viewport.w <= 0) return;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(view.viewport.x, view.viewport.y, 1, 1);
+    glViewport(view.viewport.x, view.viewport.y, view.viewport.z, view.viewport.w);
+    meshPass_.WarmNextState(view, light, textures_);
+    glDisable(GL_SCISSOR_TEST);
+}
+
 void GlRenderer::Render(const Scene& scene, const UiDrawList& ui, int width, int height,
                         int samples, int windowWidth, int windowHeight) {
     stats_ = Stats{};
@@ -126,6 +142,10 @@ void GlRenderer::Render(const Scene& scene, const UiDrawList& ui, int width, int
         stats_.sceneHidden = covered && held == drawnHeld_;
         warming = covered && !stats_.sceneHidden;
         drawnHeld_ = held;
+        // The overlay's opaque quads hide the meshes wholly under them; a scene drawn behind a
+        // whole-screen cover is drawn whole, into its one pixel.
+        meshPass_.SetOverlayCover(covered ? std::vector<glm::vec4>{}
+                                          : GlUiPass::OpaqueRects(ui, textures_, 64, 16.0f));
         const GlLighting light = GlLighting::FromScene(scene);
         for (const Camera* cam : stats_.sceneHidden ? std::vector<const Camera*>{} : cameras) {
             const GlView view = GlView::FromCamera(*cam, width, height);
@@ -164,6 +184,7 @@ void GlRenderer::Render(const Scene& scene, const UiDrawList& ui, int width, int
             stats_.particles += particlePass_.drawnCount();
             glDisable(GL_SCISSOR_TEST);
         }
+        if (covered && !cameras.empty()) WarmUnder(*cameras.front(), light, width, height);
         stats_.meshDrawCalls = meshPass_.drawCalls();
         stats_.perPixelMeshDrawCalls = meshPass_.perPixelDrawCalls();
         stats_.blobShadows = stats_.sceneHidden ? 0 : blobPass_.count();

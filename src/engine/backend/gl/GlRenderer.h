@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/backend/gl/GlBlobShadowPass.h"
+#include "engine/backend/gl/GlLighting.h"
 #include "engine/backend/gl/GlMeshCache.h"
 #include "engine/backend/gl/GlMeshPass.h"
 #include "engine/backend/gl/GlParticlePass.h"
@@ -14,8 +15,9 @@
 #include "engine/ui/UiDrawList.h"
 
 namespace engine {
+class Camera;
 class Scene;
-}
+}  // namespace engine
 
 namespace engine::gl {
 
@@ -62,6 +64,7 @@ class GlRenderer {
 
   private:
     void DrawSky(const glm::ivec4& viewport, bool behindScene);
+    void WarmUnder(const Camera& camera, const GlLighting& light, int width, int height);
 
     bool ready_ = false;
     GlRenderTarget target_;
@@ -76,6 +79,8 @@ class GlRenderer {
     GLuint emptyVao_ = 0;
     // How many meshes and blob shadows the scene held when last gathered.
     std::size_t drawnHeld_ = SIZE_MAX;
+    // The target's samples when the mesh pass last warmed its states.
+    int warmedSamples_ = -1;
     Stats stats_;
 };
 

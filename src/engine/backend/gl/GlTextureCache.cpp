@@ -1,6 +1,8 @@
 #include "engine/backend/gl/GlTextureCache.h"
 
 #include <algorithm>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/core/Debug.h"
@@ -43,7 +45,37 @@ void GlTextureCache::Upload(Entry& e, const Texture& tex) {
     glBindTexture(GL_TEXTURE_2D, e.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Rows run bottom to top in both the engine's textures and GL, so no flip.
-    if (e.width == tex.width && e.height == tex.height) {
+    const bool sameSize = e.width == tex.width && e.height == tex.height;
+    // A glyph added to a font atlas changes a few hundred of its texels: only those go (the
+    // whole atlas is megabytes, copied and converted by the driver on the frame).
+    const std::optional<std::span<const Texture::Change>> parts =
+        sameSize && e.version != 0 ? tex.ChangesSince(e.version) : std::nullopt;
+    if (parts) {
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, tex.width);
+        for (const Texture::Change& c : *parts) {
+            const int x0 = std::clamp(c.x, 0, tex.width),
+                      x1 = std::clamp(c.x + c.width, x0, tex.width);
+            const int y0 = std::clamp(c.y, 0, tex.height),
+                      y1 = std::clamp(c.y + c.height, y0, tex.height);
+            if (x1 == x0 || y1 == y0) continue;
+            glTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, x1 - x0, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE,
+                            tex.pixels.data() + (static_cast<std::size_t>(y0) *
+                                                     static_cast<std::size_t>(tex.width) +
+                                                 static_cast<std::size_t>(x0)) *
+                                                    4u);
+            // An opaque picture stays so while what changes in it is.
+            for (int y = y0; y < y1 && e.opaque; ++y)
+                for (int x = x0; x < x1; ++x)
+                    if (tex.pixels[(static_cast<std::size_t>(y) * std::size_t(tex.width) +
+                                    std::size_t(x)) *
+                                       4u +
+                                   3] != 255) {
+                        e.opaque = false;
+                        break;
+                    }
+        }
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    } else if (sameSize) {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tex.width, tex.height, GL_RGBA, GL_UNSIGNED_BYTE,
                         tex.pixels.data());
     } else {
@@ -59,6 +91,9 @@ void GlTextureCache::Upload(Entry& e, const Texture& tex) {
     e.width = tex.width;
     e.height = tex.height;
     e.version = tex.version;
+    // A picture with clear texels usually shows one early; one that was not opaque is looked
+    // at whole, as what changed may have made it so.
+    if (parts && e.opaque) return;
     e.opaque = true;
     for (std::size_t i = 3; i < tex.pixels.size(); i += 4) {
         if (tex.pixels[i] != 255) {

@@ -344,6 +344,33 @@ bool GlUiPass::HidesScreen(const UiDrawList& list, int screenWidth, int screenHe
     return false;
 }
 
+std::vector<glm::vec4> GlUiPass::OpaqueRects(const UiDrawList& list, GlTextureCache& textures,
+                                             std::size_t most, float minSide) {
+    std::vector<glm::vec4> rects;
+    for (const UiQuad& q : list.quads) {
+        const glm::vec2* c = q.corners;
+        const bool upright = c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[3].x &&
+                             c[1].x == c[2].x && c[1].x > c[0].x && c[3].y > c[0].y;
+        if (!upright || q.color.w < 1.0f) continue;
+        glm::vec4 r(c[0].x, c[0].y, c[2].x, c[2].y);
+        // A clipped quad is sure to be drawn only inside its clip.
+        if (q.clip.z > q.clip.x)
+            r = glm::vec4(std::max(r.x, q.clip.x), std::max(r.y, q.clip.y), std::min(r.z, q.clip.z),
+                          std::min(r.w, q.clip.w));
+        if (r.z - r.x < minSide || r.w - r.y < minSide) continue;
+        // Filtering between opaque texels (or clamped at the edge) gives opaque samples.
+        if (q.texture) textures.Get(q.texture);
+        if (textures.Opaque(q.texture)) rects.push_back(r);
+    }
+    if (rects.size() > most) {
+        auto area = [](const glm::vec4& r) { return (r.z - r.x) * (r.w - r.y); };
+        std::stable_sort(rects.begin(), rects.end(),
+                         [&](const glm::vec4& a, const glm::vec4& b) { return area(a) > area(b); });
+        rects.resize(most);
+    }
+    return rects;
+}
+
 void GlUiPass::Draw(const UiDrawList& list, int screenWidth, int screenHeight, int viewportWidth,
                     int viewportHeight, GlTextureCache& textures) {
     drawCalls_ = 0;

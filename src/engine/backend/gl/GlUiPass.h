@@ -36,6 +36,12 @@ class GlUiPass {
     /// drawn before it (the scene) then shows nowhere. Makes the quads' textures real.
     static bool HidesScreen(const UiDrawList& list, int screenWidth, int screenHeight,
                             GlTextureCache& textures);
+    /// The screen rectangles (x0, y0, x1, y1, in the quads' pixels) of the list's quads that
+    /// hide what is under them: upright, fully opaque in their colour and in every texel, a
+    /// clipped one only within its clip. None smaller than minSide on a side, and the largest
+    /// `most` where there are more. Makes those quads' textures real.
+    static std::vector<glm::vec4> OpaqueRects(const UiDrawList& list, GlTextureCache& textures,
+                                              std::size_t most, float minSide);
 
   private:
     struct Vertex {

@@ -595,13 +595,14 @@ TEST_F(SdlBackendTest, SceneUnderAnOpaqueScreenCoveringPictureIsLeftOut) {
         float alpha;
         float top;  // of the screen's 960
         bool hidden;
+        bool cubeDrawn;  // a scene that is drawn still leaves out a mesh wholly under the quad
     };
     const Case cases[] = {
-        {"an opaque picture", picture(255), 1.0f, 960.0f, true},
-        {"a plain opaque quad", nullptr, 1.0f, 960.0f, true},
-        {"one texel translucent", picture(254), 1.0f, 960.0f, false},
-        {"faded a little", picture(255), 0.999f, 960.0f, false},
-        {"a pixel short of the top", picture(255), 1.0f, 959.0f, false},
+        {"an opaque picture", picture(255), 1.0f, 960.0f, true, false},
+        {"a plain opaque quad", nullptr, 1.0f, 960.0f, true, false},
+        {"one texel translucent", picture(254), 1.0f, 960.0f, false, true},
+        {"faded a little", picture(255), 0.999f, 960.0f, false, true},
+        {"a pixel short of the top", picture(255), 1.0f, 959.0f, false, false},
     };
     Camera* cam = AddCamera();
     AddMesh("Cube", MeshPrimitives::Box({2, 2, 2}, {Palette::kMeshU, 0}), {0, 1, 0}, 0.125f, 1.0f);
@@ -626,11 +627,12 @@ TEST_F(SdlBackendTest, SceneUnderAnOpaqueScreenCoveringPictureIsLeftOut) {
         // it shows in.
         if (&c == cases) {
             EXPECT_FALSE(backend_.stats().sceneHidden);
+            EXPECT_GT(backend_.stats().meshDrawCalls, 0);
         }
         backend_.RequestScreenshot("");
         Frame();
         EXPECT_EQ(backend_.stats().sceneHidden, c.hidden) << c.what;
-        EXPECT_EQ(backend_.stats().meshDrawCalls > 0, !c.hidden) << c.what;
+        EXPECT_EQ(backend_.stats().meshDrawCalls > 0, c.cubeDrawn) << c.what;
         if (!c.hidden) continue;
         const std::vector<std::uint8_t> over = backend_.lastScreenshot();
         cam->node()->SetActive(false);
@@ -902,5 +904,77 @@ TEST_F(SdlBackendTest, FacesLeftOutAsTurnedAwayAreOnlyThoseCullingDrops) {
         for (std::size_t i = 0; i < whole.size(); i += 4)
             if (std::memcmp(&whole[i], &trimmed[i], 3) != 0) ++differing;
         EXPECT_EQ(differing, 0u) << "view from " << v.at.x << ", " << v.at.y << ", " << v.at.z;
+    }
+}
+
+// A mesh whose whole picture lies under the overlay's opaque quads, even a panel cut into
+// pieces, is not drawn, and the picture is the one without it; a mesh that shows past them, or
+// under a quad that lets any of it through, is drawn as ever.
+TEST_F(SdlBackendTest, MeshesWhollyUnderOpaqueOverlayQuadsAreLeftOutWithoutChangingAPixel) {
+    if (!Open()) GTEST_SKIP() << "no GL context with the offscreen driver: " << skipReason_;
+    AddCamera();
+    Node* cube =
+        AddMesh("Cube", MeshPrimitives::Box({2, 2, 2}, {Palette::kMeshU, 0}), {0, 1, 0}, 0.125f, 1);
+    // The cube's picture: where the first frame differs from the sky.
+    std::vector<glm::vec4> quads;
+    float alphaOfFirst = 1.0f;
+    backend_.SetUiProvider([&](UiDrawList& list) {
+        for (const glm::vec4& r : quads) {
+            UiQuad q;
+            q.corners[0] = {r.x, r.y}, q.corners[1] = {r.z, r.y}, q.corners[2] = {r.z, r.w},
+            q.corners[3] = {r.x, r.w};
+            q.color = {0.9f, 0.85f, 0.7f, &r == &quads.front() ? alphaOfFirst : 1.0f};
+            list.quads.push_back(q);
+        }
+    });
+    backend_.RequestScreenshot("");
+    Frame();
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    for (int y = 0; y < 960; ++y)
+        for (int x = 0; x < 540; ++x)
+            if (Distance(Pixel({float(x), float(y)}), SkyAt(float(y), 960)) > 8) {
+                lo = glm::min(lo, glm::vec2(x, y));
+                hi = glm::max(hi, glm::vec2(x + 1, y + 1));
+            }
+    ASSERT_LT(lo.x, hi.x);
+    const float mid = std::floor((lo.x + hi.x) * 0.5f);
+    struct Case {
+        const char* what;
+        std::vector<glm::vec4> quads;
+        float alphaOfFirst;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"one quad round it", {{lo.x - 8, lo.y - 8, hi.x + 8, hi.y + 8}}, 1.0f, false},
+        {"a panel in two halves and a strip",
+         {{lo.x - 8, lo.y - 8, mid, hi.y + 8},
+          {mid, lo.y - 8, hi.x + 8, mid},
+          {mid, mid, hi.x + 8, hi.y + 8}},
+         1.0f,
+         false},
+        {"a quad short of its top", {{lo.x - 8, lo.y - 8, hi.x + 8, hi.y - 3}}, 1.0f, true},
+        {"halves with a gap",
+         {{lo.x - 8, lo.y - 8, mid - 1, hi.y + 8}, {mid, lo.y - 8, hi.x + 8, hi.y + 8}},
+         1.0f,
+         true},
+        {"a translucent quad round it", {{lo.x - 8, lo.y - 8, hi.x + 8, hi.y + 8}}, 0.999f, true},
+    };
+    for (const Case& c : cases) {
+        quads = c.quads;
+        alphaOfFirst = c.alphaOfFirst;
+        cube->SetActive(true);
+        backend_.RequestScreenshot("");
+        Frame();
+        EXPECT_EQ(backend_.stats().meshDrawCalls > 0, c.drawn) << c.what;
+        if (c.drawn) continue;
+        const std::vector<std::uint8_t> over = backend_.lastScreenshot();
+        cube->SetActive(false);
+        backend_.RequestScreenshot("");
+        Frame();
+        ASSERT_EQ(over.size(), backend_.lastScreenshot().size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < over.size(); i += 4)
+            differing += !std::equal(&over[i], &over[i] + 4, &backend_.lastScreenshot()[i]);
+        EXPECT_EQ(differing, 0u) << c.what;
     }
 }

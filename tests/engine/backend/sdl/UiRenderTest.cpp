@@ -188,3 +188,36 @@ TEST_F(UiRenderTest, FadingPictureLandsOnTheExactBlendWhereverItIsDrawnPlain) {
     frame();
     EXPECT_EQ(backend_.stats().uiDrawCalls, 2);
 }
+
+// Glyphs rasterised after the atlas went up are sent as parts of it: the picture must be the
+// one a whole upload of the atlas gives.
+TEST_F(UiRenderTest, GlyphsAddedToAnUploadedAtlasDrawAsAfterAWholeUpload) {
+    if (!Open()) GTEST_SKIP() << "no GL context with the offscreen driver: " << skipReason_;
+    canvasNode_ = scene_.CreateNode("OverlayCanvas");
+    RectTransform::Ensure(canvasNode_);
+    canvasNode_->AddComponent<Canvas>();
+    auto* label = Rect("Label", {540, 900}, {1000, 600})->AddComponent<Text>();
+    label->SetFontSize(120);
+    label->SetColor(glm::vec4(0.1f, 0.1f, 0.2f, 1.0f));
+    label->SetAlignment(TextAnchor::MiddleCenter);
+    backend_.SetUiProvider([&](UiDrawList& list) { BuildUiDrawList(scene_, list); });
+    auto frame = [&] {
+        backend_.RequestScreenshot("");
+        ASSERT_TRUE(backend_.PollInput());
+        scene_.RunFrame(1.0f / 60.0f, [&] { backend_.Present(scene_); });
+    };
+    label->SetText("AB");
+    frame();
+    // New glyphs at three sizes land on new shelves and beside the old ones.
+    label->SetText("AB wxyz\n~&%#@");
+    frame();
+    label->SetFontSize(97);
+    frame();
+    const std::vector<std::uint8_t> parts = backend_.lastScreenshot();
+    const std::shared_ptr<Font> font = label->font();
+    ASSERT_TRUE(font && font->atlas());
+    ASSERT_FALSE(font->atlas()->changes.empty()) << "the glyphs were not marked as parts";
+    ++font->atlas()->version;  // unmarked: the whole atlas goes again
+    frame();
+    EXPECT_TRUE(parts == backend_.lastScreenshot());
+}
