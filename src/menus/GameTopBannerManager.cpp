@@ -32,12 +32,16 @@ void GameTopBannerManager::Start() {
 }
 
 void GameTopBannerManager::LateUpdate() {
-    // Asked every frame: the label is found through the node's cached lookup.
-    static const engine::NodePath kLabel("Text");
-    engine::Node* coins = coinsDisplay.get();
-    engine::Node* label = coins ? coins->FindCached(kLabel) : nullptr;
-    auto* text = label ? label->GetComponent<engine::Text>() : nullptr;
-    auto* pill = coins ? coins->GetComponent<engine::RectTransform>() : nullptr;
+    // Asked every frame, and the label and pill stay the same nodes for the whole run: they are
+    // found once and kept as handles, and found again only if one of them goes away.
+    engine::Text* text = coinText_.get();
+    engine::RectTransform* pill = coinPill_.get();
+    if (!text || !pill) {
+        engine::Node* coins = coinsDisplay.get();
+        engine::Node* label = coins ? coins->Find("Text") : nullptr;
+        coinText_ = text = label ? label->GetComponent<engine::Text>() : nullptr;
+        coinPill_ = pill = coins ? coins->GetComponent<engine::RectTransform>() : nullptr;
+    }
     if (!text || !pill || text->text() == fittedCoinText_) return;
     if (fittedCoinText_.empty()) coinFontSize_ = text->fontSize();
     fittedCoinText_ = text->text();
@@ -49,7 +53,7 @@ void GameTopBannerManager::LateUpdate() {
     const float width =
         std::clamp(kPillLead + text->preferredWidth() + kPillTail, kPillMinWidth, kPillMaxWidth);
     pill->SetSizeDelta({width, pill->sizeDelta().y});
-    if (auto* labelRect = label->GetComponent<engine::RectTransform>())
+    if (auto* labelRect = text->node()->GetComponent<engine::RectTransform>())
         labelRect->SetSizeDelta({width - kPillLead, labelRect->sizeDelta().y});
 }
 

@@ -8,6 +8,11 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Node.h"
 
+namespace engine {
+class RectTransform;
+class Text;
+}  // namespace engine
+
 /// The top banner: shows or hides the coin counter, the level bar and the pause button, and
 /// decides whether the coin counter draws in front of open menus.
 class GameTopBannerManager : public engine::Component {
@@ -32,6 +37,8 @@ class GameTopBannerManager : public engine::Component {
     void ResetLevelBarProgress();
 
   private:
+    engine::Handle<engine::Text> coinText_;
+    engine::Handle<engine::RectTransform> coinPill_;
     std::string fittedCoinText_;
     float coinFontSize_ = 0.0f;
 };

@@ -27,6 +27,19 @@ std::vector<int> HierarchyPath(const Node* node) {
     return path;
 }
 
+// Grows when a canvas wakes, goes or is told to fit again: with the screen's size and the
+// scene's structure, it says whether what RefreshAll last found still holds.
+std::uint64_t canvasesRevision = 0;
+
+// The last RefreshAll that found every root canvas fitted, and what that answer rested on.
+struct AllFitted {
+    const Scene* scene = nullptr;
+    int width = 0, height = 0;
+    std::uint64_t structure = 0;
+    std::uint64_t canvases = 0;
+};
+AllFitted allFitted;
+
 }  // namespace
 
 Canvas::Canvas() = default;
@@ -80,18 +93,21 @@ bool Canvas::IsNested(const Scene& scene) const {
 void Canvas::SetReferenceResolution(glm::vec2 r) {
     referenceResolution_ = r;
     fittedWidth_ = -1;
+    ++canvasesRevision;
     RefreshLayout();
 }
 
 void Canvas::SetScaleMode(CanvasScaleMode mode) {
     scaleMode_ = mode;
     fittedWidth_ = -1;
+    ++canvasesRevision;
     RefreshLayout();
 }
 
 void Canvas::SetMatchWidthOrHeight(float match) {
     match_ = match;
     fittedWidth_ = -1;
+    ++canvasesRevision;
     RefreshLayout();
 }
 
@@ -120,6 +136,7 @@ void Canvas::RefreshLayout() {
 
 void Canvas::Awake() {
     Registry().emplace_back(this);
+    ++canvasesRevision;
     // In a template the children may have been laid out before this wakes, against a parent
     // without a rectangle; they keep those anchored positions against the fitted canvas.
     RectTransform::PreserveLayout(node(), [this] {
@@ -137,6 +154,7 @@ void Canvas::Update() {
 }
 
 void Canvas::OnDestroy() {
+    ++canvasesRevision;
     auto& reg = Registry();
     reg.erase(std::remove_if(reg.begin(), reg.end(),
                              [this](const Handle<Canvas>& h) { return !h || h.get() == this; }),
@@ -165,6 +183,14 @@ void Canvas::RefreshAll(const Scene& scene) {
     const int w = Screen::width();
     const int h = Screen::height();
     if (w <= 0 || h <= 0) return;  // a minimised window keeps the last layout
+    // A canvas comes to need fitting only when the screen changes size, a canvas wakes or is
+    // told to fit again, or a node moves (a nested canvas may become a root): until one of
+    // those, the last look's answer of none still holds.
+    const AllFitted now{&scene, w, h, scene.structureRevision(), canvasesRevision};
+    if (now.scene == allFitted.scene && now.width == allFitted.width &&
+        now.height == allFitted.height && now.structure == allFitted.structure &&
+        now.canvases == allFitted.canvases)
+        return;
     bool toFit = false;
     for (const auto& handle : Registry()) {
         const Canvas* c = handle.get();
@@ -175,7 +201,10 @@ void Canvas::RefreshAll(const Scene& scene) {
             break;
         }
     }
-    if (!toFit) return;
+    if (!toFit) {
+        allFitted = now;
+        return;
+    }
     for (Canvas* c : RootCanvases(scene))
         c->RefreshLayout();
 }
