@@ -91,15 +91,7 @@ void GrowCoverage(std::vector<unsigned char>& bitmap, int w, int h, float rim) {
 }  // namespace
 
 Font::Font() : impl_(std::make_unique<Impl>()) {}
-Font::~Font() {
-    // The painter reads this font: whoever still holds the atlas gets its texels now.
-    if (atlas_ && atlas_->painter) {
-        if (atlas_.use_count() > 1)
-            atlas_->Realize();
-        else
-            atlas_->painter = nullptr;
-    }
-}
+Font::~Font() = default;
 
 std::shared_ptr<Font> Font::Default() {
     static std::shared_ptr<Font> font;
@@ -163,15 +155,7 @@ float Font::Kerning(std::uint32_t left, std::uint32_t right, int pixelSize) cons
 }
 
 void Font::ResetAtlas() {
-    // The texels are made when first read (see PaintAtlas).
-    Texture& a = *atlas_;
-    a.width = kInitialWidth;
-    a.height = kInitialHeight;
-    a.pixels.clear();
-    ++a.version;
-    a.changes.clear();
-    a.painter = [this](Texture& t) { PaintAtlas(t); };
-    unpainted_.clear();
+    atlas_->Resize(kInitialWidth, kInitialHeight);
     glyphs_.clear();
     shelves_.clear();
     nextShelfY_ = 0;
@@ -195,14 +179,6 @@ void Font::Grow() {
     const int h = atlas_->height;
     const int nw = h < kMaxAtlasSize ? w : std::min(w * 2, kMaxAtlasSize);
     const int nh = h < kMaxAtlasSize ? std::min(h * 2, kMaxAtlasSize) : h;
-    if (atlas_->pixels.empty()) {
-        // No texels made yet: the painter makes them at the new size.
-        atlas_->width = nw;
-        atlas_->height = nh;
-        ++atlas_->version;
-        atlas_->changes.clear();
-        return;
-    }
     std::vector<std::uint8_t> old = std::move(atlas_->pixels);
     atlas_->Resize(nw, nh);
     for (int y = 0; y < h; ++y)
@@ -235,7 +211,7 @@ bool Font::Pack(int w, int h, int& x, int& y) {
     }
 }
 
-bool Font::Store(Glyph& g, std::uint32_t codepoint, int pixelSize, int rimEighths) {
+bool Font::Store(Glyph& g, const unsigned char* bitmap) {
     int ax = 0, ay = 0;
     if (!Pack(g.width, g.height, ax, ay)) {
         full_ = true;
@@ -244,46 +220,19 @@ bool Font::Store(Glyph& g, std::uint32_t codepoint, int pixelSize, int rimEighth
     }
     g.atlasX = ax;
     g.atlasY = ay;
-    unpainted_.push_back({g, codepoint, pixelSize, rimEighths});
-    if (!atlas_->painter) atlas_->painter = [this](Texture& t) { PaintAtlas(t); };
-    atlas_->MarkChanged(ax, ay, g.width, g.height);
-    return true;
-}
-
-void Font::PaintAtlas(Texture& atlas) {
-    if (atlas.pixels.empty())
-        atlas.pixels.assign(std::size_t(atlas.width) * std::size_t(atlas.height) * 4u, 0);
-    std::vector<unsigned char> bitmap;
-    for (const Unpainted& u : unpainted_) {
-        const Glyph& g = u.glyph;
-        const float scale = stbtt_ScaleForMappingEmToPixels(&impl_->info, float(u.pixelSize));
-        bitmap.assign(std::size_t(g.width) * std::size_t(g.height), 0);
-        if (u.rimEighths == 0) {
-            stbtt_MakeCodepointBitmap(&impl_->info, bitmap.data(), g.width, g.height, g.width,
-                                      scale, scale, int(u.codepoint));
-        } else {
-            // The glyph's coverage again, in the middle of a frame of empty texels.
-            const float rim = float(u.rimEighths) / 8.0f;
-            const int pad = static_cast<int>(std::ceil(rim)) + 1;
-            stbtt_MakeCodepointBitmap(
-                &impl_->info,
-                bitmap.data() + std::size_t(pad) * std::size_t(g.width) + std::size_t(pad),
-                g.width - 2 * pad, g.height - 2 * pad, g.width, scale, scale, int(u.codepoint));
-            GrowCoverage(bitmap, g.width, g.height, rim);
-        }
-        // The bitmap runs top to bottom, the texture bottom to top.
-        for (int row = 0; row < g.height; ++row) {
-            std::uint8_t* dst = atlas.At(g.atlasX, g.atlasY + g.height - 1 - row);
-            const unsigned char* src = bitmap.data() + std::size_t(row) * std::size_t(g.width);
-            for (int col = 0; col < g.width; ++col) {
-                dst[col * 4 + 0] = 255;
-                dst[col * 4 + 1] = 255;
-                dst[col * 4 + 2] = 255;
-                dst[col * 4 + 3] = src[col];
-            }
+    // The bitmap runs top to bottom, the texture bottom to top.
+    for (int row = 0; row < g.height; ++row) {
+        std::uint8_t* dst = atlas_->At(ax, ay + g.height - 1 - row);
+        const unsigned char* src = bitmap + std::size_t(row) * std::size_t(g.width);
+        for (int col = 0; col < g.width; ++col) {
+            dst[col * 4 + 0] = 255;
+            dst[col * 4 + 1] = 255;
+            dst[col * 4 + 2] = 255;
+            dst[col * 4 + 3] = src[col];
         }
     }
-    unpainted_.clear();
+    atlas_->MarkChanged(ax, ay, g.width, g.height);
+    return true;
 }
 
 const Font::Glyph* Font::GetGlyph(std::uint32_t codepoint, int pixelSize) {
@@ -304,7 +253,12 @@ const Font::Glyph* Font::GetGlyph(std::uint32_t codepoint, int pixelSize) {
     g.bottom = -y1;  // stb's boxes are y down from the baseline
     g.advance = float(advance) * scale;
 
-    if (g.width > 0 && g.height > 0 && !Store(g, codepoint, pixelSize, 0)) return nullptr;
+    if (g.width > 0 && g.height > 0) {
+        std::vector<unsigned char> bitmap(std::size_t(g.width) * std::size_t(g.height));
+        stbtt_MakeCodepointBitmap(&impl_->info, bitmap.data(), g.width, g.height, g.width, scale,
+                                  scale, int(codepoint));
+        if (!Store(g, bitmap.data())) return nullptr;
+    }
     return &glyphs_.emplace(key, g).first->second;
 }
 
@@ -328,7 +282,15 @@ const Font::Glyph* Font::GetRimGlyph(std::uint32_t codepoint, int pixelSize, flo
         g.height = plain->height + 2 * pad;
         g.left = plain->left - pad;
         g.bottom = plain->bottom - pad;
-        if (!Store(g, codepoint, pixelSize, eighths)) return nullptr;
+        // The glyph's coverage again, in the middle of a frame of empty texels.
+        std::vector<unsigned char> bitmap(std::size_t(g.width) * std::size_t(g.height), 0);
+        const float scale = stbtt_ScaleForMappingEmToPixels(&impl_->info, float(pixelSize));
+        stbtt_MakeCodepointBitmap(
+            &impl_->info,
+            bitmap.data() + std::size_t(pad) * std::size_t(g.width) + std::size_t(pad),
+            plain->width, plain->height, g.width, scale, scale, int(codepoint));
+        GrowCoverage(bitmap, g.width, g.height, rim);
+        if (!Store(g, bitmap.data())) return nullptr;
     }
     return &glyphs_.emplace(key, g).first->second;
 }

@@ -66,12 +66,8 @@ class Font {
     struct Impl;
     Font();
     bool Pack(int w, int h, int& x, int& y);
-    /// Finds g (w x h) its place in the atlas; its texels, the glyph's coverage (grown by a rim
-    /// of rimEighths / 8 pixels unless 0), are made when the atlas's pixels are next read.
-    bool Store(Glyph& g, std::uint32_t codepoint, int pixelSize, int rimEighths);
-    /// The atlas's painter: empty texels where there are none yet, then every stored glyph
-    /// not yet drawn.
-    void PaintAtlas(Texture& atlas);
+    /// Places a w x h bitmap (rows top to bottom, coverage 0..255) in the atlas as g's texels.
+    bool Store(Glyph& g, const unsigned char* bitmap);
     void Grow();
     void ResetAtlas();
 
@@ -83,15 +79,6 @@ class Font {
         int y = 0, height = 0, x = 0;
     };
     std::vector<Shelf> shelves_;
-    // Glyphs placed but not yet drawn: a run that lays text out but never draws it (headless)
-    // never rasterises a glyph nor touches the atlas's memory.
-    struct Unpainted {
-        Glyph glyph;
-        std::uint32_t codepoint = 0;
-        int pixelSize = 0;
-        int rimEighths = 0;
-    };
-    std::vector<Unpainted> unpainted_;
     int nextShelfY_ = 0;
     bool full_ = false;
 };
