@@ -93,13 +93,14 @@ void Fit(const Texture& picture, glm::ivec2 texel, FadeTile& tile) {
 }  // namespace
 
 std::vector<FadeTile> CutFadeTiles(const Texture& picture, glm::ivec2 quadLo, glm::ivec2 quadHi,
-                                   glm::ivec2 texelLo, int viewportHeight) {
+                                   glm::ivec2 texelLo, glm::ivec2 viewport) {
+    const int viewportHeight = viewport.y;
     std::vector<FadeTile> tiles;
     const glm::ivec2 span = quadHi - quadLo;
     // Only a quad inside the viewport is cut: the tiles are the viewport's.
-    if (span.x <= 0 || span.y <= 0 || quadLo.x < 0 || quadLo.y < 0 || quadHi.y > viewportHeight ||
-        texelLo.x < 0 || texelLo.y < 0 || texelLo.x + span.x > picture.width ||
-        texelLo.y + span.y > picture.height ||
+    if (span.x <= 0 || span.y <= 0 || quadLo.x < 0 || quadLo.y < 0 || quadHi.x > viewport.x ||
+        quadHi.y > viewportHeight || texelLo.x < 0 || texelLo.y < 0 ||
+        texelLo.x + span.x > picture.width || texelLo.y + span.y > picture.height ||
         picture.pixels.size() < std::size_t(picture.width) * std::size_t(picture.height) * 4u)
         return tiles;
     const glm::vec2 texels(float(picture.width), float(picture.height));
@@ -118,7 +119,18 @@ std::vector<FadeTile> CutFadeTiles(const Texture& picture, glm::ivec2 quadLo, gl
             const glm::ivec2 texel = texelLo + tile.lo - quadLo;
             tile.uvLo = glm::vec2(texel) / texels;
             tile.uvHi = glm::vec2(texel + tile.hi - tile.lo) / texels;
-            Fit(picture, texel, tile);
+            // A piece smaller than its raster tile (as the viewport clips it) shares the tile
+            // with the picture's other pieces, and the rasteriser then fills it the slow way,
+            // at more than a texture read costs: it is never drawn plain.
+            const int tileX = x0 / kRasterTile * kRasterTile, tileY = rowEdge(y0);
+            const bool whole = x0 == tileX && x1 == std::min(tileX + kRasterTile, viewport.x) &&
+                               y0 == std::max(tileY, 0) &&
+                               y1 == std::min(tileY + kRasterTile, viewportHeight);
+            if (whole) {
+                Fit(picture, texel, tile);
+            } else {
+                tile.error = std::numeric_limits<float>::infinity();
+            }
             tiles.push_back(tile);
             x0 = x1;
         }

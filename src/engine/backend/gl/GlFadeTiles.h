@@ -25,10 +25,11 @@ struct FadeTile {
 constexpr int kRasterTile = 64;
 
 /// The picture quad from screen pixel quadLo to quadHi, showing texels from texelLo on, cut
-/// along the raster tiles of a viewport viewportHeight pixels high. A tile too thin to fit
-/// gets an error that never passes, as does one whose plane leaves 0..1 at a corner.
+/// along the raster tiles of a viewport of the given size. A piece smaller than its raster tile
+/// (as the viewport clips it) gets an error that never passes, as does a tile whose plane
+/// leaves 0..1 at a corner.
 std::vector<FadeTile> CutFadeTiles(const Texture& picture, glm::ivec2 quadLo, glm::ivec2 quadHi,
-                                   glm::ivec2 texelLo, int viewportHeight);
+                                   glm::ivec2 texelLo, glm::ivec2 viewport);
 
 /// Whether a tile whose fit is `error` levels off may be drawn in its corner colours when the
 /// picture is faded to `alpha`: the fit, rounded to 8 bits by the driver, then moves no pixel

@@ -274,7 +274,7 @@ void GlUiPass::AppendQuad(glm::vec2 lo, glm::vec2 hi, glm::vec2 uvMin, glm::vec2
 // closely enough for this alpha is drawn plain (on a GPU, where the cost is nothing, it looks
 // the same). The tiles cover the picture's pixels exactly once, so their order does not matter
 // and all the plain ones go in one draw.
-bool GlUiPass::FadedTiles(const UiQuad& q, const Run& run, int viewportHeight) {
+bool GlUiPass::FadedTiles(const UiQuad& q, const Run& run, glm::ivec2 viewport) {
     const Texture& t = *q.texture;
     const glm::vec2 size(float(t.width), float(t.height));
     if (q.uvMax.x <= q.uvMin.x || q.uvMax.y <= q.uvMin.y) return false;
@@ -283,13 +283,13 @@ bool GlUiPass::FadedTiles(const UiQuad& q, const Run& run, int viewportHeight) {
     std::erase_if(tiledPictures_, [](const TiledPicture& p) { return p.texture.expired(); });
     auto cut = std::find_if(tiledPictures_.begin(), tiledPictures_.end(), [&](const auto& p) {
         return p.texture.lock() == q.texture && p.version == t.version && p.quadLo == quadLo &&
-               p.quadHi == quadHi && p.texelLo == texelLo && p.viewportHeight == viewportHeight;
+               p.quadHi == quadHi && p.texelLo == texelLo && p.viewport == viewport;
     });
     if (cut == tiledPictures_.end()) {
         // Cut and fitted once, when first shown; the fade then only picks tiles.
-        tiledPictures_.push_back(
-            TiledPicture{q.texture, t.version, quadLo, quadHi, texelLo, viewportHeight,
-                         CutFadeTiles(t, quadLo, quadHi, texelLo, viewportHeight)});
+        tiledPictures_.push_back(TiledPicture{q.texture, t.version, quadLo, quadHi, texelLo,
+                                              viewport,
+                                              CutFadeTiles(t, quadLo, quadHi, texelLo, viewport)});
         cut = tiledPictures_.end() - 1;
     }
     const std::vector<FadeTile>& tiles = cut->tiles;
@@ -393,7 +393,7 @@ void GlUiPass::Draw(const UiDrawList& list, int screenWidth, int screenHeight, i
         Run run{texture, fill, !OpaqueOverTiles(q), scissor};
         if (fill != Fill::Plain) run.fade = FadeOf(q, textures);
         if (fill == Fill::TexelPerPixel && run.fade >= 0.0f && run.scissor.z == 0 &&
-            FadedTiles(q, run, viewportHeight))
+            FadedTiles(q, run, {viewportWidth, viewportHeight}))
             continue;
         quadRuns_.push_back(run);
         // Corners go bottom-left, bottom-right, top-right, top-left; uv follows.

@@ -71,14 +71,13 @@ class GlUiPass {
                     const glm::vec4 (&colours)[4], const Run& run);
     // Draws a faded picture tile by tile, the tiles its fade lets through plain; false (nothing
     // added) when no tile is plain at this fade.
-    bool FadedTiles(const UiQuad& q, const Run& run, int viewportHeight);
+    bool FadedTiles(const UiQuad& q, const Run& run, glm::ivec2 viewport);
 
     // A picture's tiles, cut once for where it is shown.
     struct TiledPicture {
         std::weak_ptr<Texture> texture;
         std::uint32_t version;
-        glm::ivec2 quadLo, quadHi, texelLo;
-        int viewportHeight;
+        glm::ivec2 quadLo, quadHi, texelLo, viewport;
         std::vector<FadeTile> tiles;
     };
 

@@ -38,7 +38,7 @@ TEST(GlFadeTiles, TilesCoverTheQuadOnceAlongTheRasterGridFromTheTop) {
     const Texture t = Picture(300, 200, [](int, int) { return glm::ivec3(9); });
     const glm::ivec2 lo(30, 50), hi(250, 220), texelLo(20, 10);
     const int viewH = 270;
-    const std::vector<FadeTile> tiles = CutFadeTiles(t, lo, hi, texelLo, viewH);
+    const std::vector<FadeTile> tiles = CutFadeTiles(t, lo, hi, texelLo, {300, viewH});
     std::vector<int> covered(std::size_t(hi.x - lo.x) * std::size_t(hi.y - lo.y), 0);
     for (const FadeTile& tile : tiles) {
         for (int y = tile.lo.y; y < tile.hi.y; ++y)
@@ -57,8 +57,9 @@ TEST(GlFadeTiles, TilesCoverTheQuadOnceAlongTheRasterGridFromTheTop) {
     for (const int c : covered)
         ASSERT_EQ(c, 1);
     // Off the picture, or sticking out of the view: not cut at all.
-    EXPECT_TRUE(CutFadeTiles(t, lo, hi, {100, 10}, viewH).empty());
-    EXPECT_TRUE(CutFadeTiles(t, lo, hi, texelLo, 200).empty());
+    EXPECT_TRUE(CutFadeTiles(t, lo, hi, {100, 10}, {300, viewH}).empty());
+    EXPECT_TRUE(CutFadeTiles(t, lo, hi, texelLo, {300, 200}).empty());
+    EXPECT_TRUE(CutFadeTiles(t, lo, hi, texelLo, {200, viewH}).empty());
 }
 
 TEST(GlFadeTiles, FitsFollowRampsAndFlatColourButNotEdges) {
@@ -81,20 +82,28 @@ TEST(GlFadeTiles, FitsFollowRampsAndFlatColourButNotEdges) {
     };
     for (const Case& c : cases) {
         const Texture t = Picture(64, 64, c.shade);
-        const std::vector<FadeTile> tiles = CutFadeTiles(t, {0, 0}, {64, 64}, {0, 0}, 64);
+        const std::vector<FadeTile> tiles = CutFadeTiles(t, {0, 0}, {64, 64}, {0, 0}, {64, 64});
         ASSERT_EQ(tiles.size(), 1u) << c.name;
         EXPECT_GE(tiles[0].error, c.leastError) << c.name;
         EXPECT_LE(tiles[0].error, c.mostError) << c.name;
     }
     // The flat tile's corners are its colour.
     const Texture flat = Picture(64, 64, cases[0].shade);
-    const FadeTile tile = CutFadeTiles(flat, {0, 0}, {64, 64}, {0, 0}, 64)[0];
+    const FadeTile tile = CutFadeTiles(flat, {0, 0}, {64, 64}, {0, 0}, {64, 64})[0];
     for (const glm::vec3& corner : tile.corner)
         EXPECT_NEAR(glm::length(corner - glm::vec3(120, 40, 200) / 255.0f), 0.0f, 1e-4f);
-    // A one-pixel sliver cannot be fitted and never passes.
-    const std::vector<FadeTile> sliver = CutFadeTiles(flat, {0, 0}, {1, 64}, {0, 0}, 64);
-    ASSERT_EQ(sliver.size(), 1u);
-    EXPECT_FALSE(FitsAtFade(sliver[0].error, 0.01f));
+    // Less than its raster tile never passes, however flat (63 of 64 pixels, or 1); the same
+    // piece at the edge of a view that ends there is the whole tile.
+    for (const int width : {63, 1}) {
+        const std::vector<FadeTile> part =
+            CutFadeTiles(flat, {0, 0}, {width, 64}, {0, 0}, {64, 64});
+        ASSERT_EQ(part.size(), 1u);
+        EXPECT_FALSE(FitsAtFade(part[0].error, 0.01f)) << width;
+        const std::vector<FadeTile> edge =
+            CutFadeTiles(flat, {0, 0}, {width, 64}, {0, 0}, {width, 64});
+        ASSERT_EQ(edge.size(), 1u);
+        EXPECT_EQ(FitsAtFade(edge[0].error, 0.01f), width > 1) << width;
+    }
 }
 
 TEST(GlFadeTiles, AFitPassesOnlyWhereTheFadeShrinksItsErrorBelowHalfALevel) {
