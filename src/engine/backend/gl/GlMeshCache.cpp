@@ -141,7 +141,10 @@ void GlMeshCache::Free(GlMesh& g) {
     if (g.vao) glDeleteVertexArrays(1, &g.vao);
     if (g.vbo) glDeleteBuffers(1, &g.vbo);
     if (g.ibo) glDeleteBuffers(1, &g.ibo);
-    g.vao = g.vbo = g.ibo = 0;
+    if (g.instances) glDeleteBuffers(1, &g.instances);
+    g.vao = g.vbo = g.ibo = g.instances = 0;
+    g.instancesPointed = false;
+    g.instancesHeld.clear();
 }
 
 void GlMeshCache::Release() {
@@ -216,6 +219,7 @@ void GlMeshCache::Upload(GlMesh& g, const Mesh& mesh) {
     if (!g.vao) glGenVertexArrays(1, &g.vao);
     if (!g.vbo) glGenBuffers(1, &g.vbo);
     if (!g.ibo) glGenBuffers(1, &g.ibo);
+    if (!g.instances) glGenBuffers(1, &g.instances);
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -18,6 +19,17 @@ struct GlMesh {
     GLuint vao = 0;
     GLuint vbo = 0;
     GLuint ibo = 0;
+    /// Per-instance data for the draws of this mesh, refilled by whoever draws it. Its own buffer,
+    /// so the vertex array's instance attributes point at its start once and never move: Mesa
+    /// treats a vertex array whose pointers keep changing as dynamic and lays its attributes out
+    /// another way, and a software rasteriser then compiles a new vertex program mid-play.
+    GLuint instances = 0;
+    /// Whether the instance attributes have been pointed at `instances` (by the mesh pass, which
+    /// owns their layout). Set through a const mesh: it changes GL state, not the mesh.
+    mutable bool instancesPointed = false;
+    /// What `instances` holds now: a draw whose instances are the same bytes (most of a board
+    /// stands still) leaves the buffer alone, so the driver sees no new vertex data.
+    mutable std::vector<std::byte> instancesHeld;
     /// How much of the toon lighting can be worked out per vertex with the same picture.
     enum class Shading : std::uint8_t {
         PerPixel,   ///< curved surfaces: the normal changes across a triangle

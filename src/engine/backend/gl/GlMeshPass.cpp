@@ -110,17 +110,12 @@ bool GlMeshPass::Init() {
               shaders::kToonFragmentPerVertex) &&
         build(Shading::PerFace, "toon per face", shaders::kToonPerFace,
               shaders::kToonFragmentPerFace);
-    if (!ok) return false;
-    glGenBuffers(1, &instanceBuffer_);
-    return true;
+    return ok;
 }
 
 void GlMeshPass::Release() {
     for (ToonProgram& p : programs_)
         p.program.Release();
-    if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
-    instanceBuffer_ = 0;
-    instanceCapacity_ = 0;
     items_.clear();
     surfaces_.clear();
     ForgetWarmStates();
@@ -266,21 +261,35 @@ const GlMeshPass::ToonProgram& GlMeshPass::ProgramFor(const Entry& e, bool blend
     return programs_[(blended ? 3 : 0) + static_cast<int>(shading)];
 }
 
-void GlMeshPass::PointInstances(std::size_t base) const {
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    auto attrib = [&](GLuint loc, GLint size, std::size_t offset) {
-        glEnableVertexAttribArray(loc);
-        glVertexAttribPointer(loc, size, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<void*>(base + offset));
-        glVertexAttribDivisor(loc, 1);
-    };
-    for (GLuint c = 0; c < 4; ++c)
-        attrib(kFirstInstanceAttribute + c, 4, offsetof(Instance, model) + c * 16);
-    for (GLuint c = 0; c < 3; ++c)
-        attrib(kFirstInstanceAttribute + 4 + c, 3, offsetof(Instance, normal) + c * 12);
-    attrib(kFirstInstanceAttribute + 7, 4, offsetof(Instance, baseColor));
-    attrib(kFirstInstanceAttribute + 8, 4, offsetof(Instance, surface));
-    attrib(kFirstInstanceAttribute + 9, 4, offsetof(Instance, flags));
+void GlMeshPass::BindInstances(const GlMesh& mesh, const Instance* data, std::size_t count) {
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
+    if (!mesh.instancesPointed) {
+        auto attrib = [](GLuint loc, GLint size, std::size_t offset) {
+            glEnableVertexAttribArray(loc);
+            glVertexAttribPointer(loc, size, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<void*>(offset));
+            glVertexAttribDivisor(loc, 1);
+        };
+        for (GLuint c = 0; c < 4; ++c)
+            attrib(kFirstInstanceAttribute + c, 4, offsetof(Instance, model) + c * 16);
+        for (GLuint c = 0; c < 3; ++c)
+            attrib(kFirstInstanceAttribute + 4 + c, 3, offsetof(Instance, normal) + c * 12);
+        attrib(kFirstInstanceAttribute + 7, 4, offsetof(Instance, baseColor));
+        attrib(kFirstInstanceAttribute + 8, 4, offsetof(Instance, surface));
+        attrib(kFirstInstanceAttribute + 9, 4, offsetof(Instance, flags));
+        mesh.instancesPointed = true;
+    }
+    const auto* bytes = reinterpret_cast<const std::byte*>(data);
+    const std::size_t size = count * sizeof(Instance);
+    if (mesh.instancesHeld.size() == size &&
+        std::equal(bytes, bytes + size, mesh.instancesHeld.begin()))
+        return;
+    mesh.instancesHeld.assign(bytes, bytes + size);
+    // Fresh storage each time (orphaning), so a mesh drawn again this frame need not wait for
+    // its earlier draws to finish reading the old instances.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(size), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(size), data);
 }
 
 void GlMeshPass::Submit(const GlView& view, const GlLighting& light, GlTextureCache& textures,
@@ -288,18 +297,11 @@ void GlMeshPass::Submit(const GlView& view, const GlLighting& light, GlTextureCa
     if (entries_.empty()) return;
     for (const ToonProgram& p : programs_)
         if (!p.program.valid()) return;
-    // Instances go to the buffer in draw order, so each batch is one contiguous run.
+    // Instances in draw order, so each batch is one contiguous run.
     std::vector<Instance> ordered;
     ordered.reserve(entries_.size());
     for (const Entry& e : entries_)
         ordered.push_back(instances_[e.instance]);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    const std::size_t bytes = ordered.size() * sizeof(Instance);
-    instanceCapacity_ = std::max(bytes, instanceCapacity_);
-    // Fresh storage each time (orphaning): the driver need not wait for the last camera's draws.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
-                 GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), ordered.data());
 
     const ToonProgram* const passPrograms = programs_ + (blended ? 3 : 0);
     for (int k = 0; k < 3; ++k)
@@ -362,9 +364,6 @@ void GlMeshPass::Submit(const GlView& view, const GlLighting& light, GlTextureCa
             blendSet = true;
         }
 
-        glBindVertexArray(first.mesh->vao);
-        PointInstances(i * sizeof(Instance));
-
         const GlMesh::Range& range = first.mesh->subMeshes[static_cast<std::size_t>(first.subMesh)];
         // Faces that show every instance's camera their back are left out before the driver
         // shades their corners only to cull them.
@@ -375,6 +374,7 @@ void GlMeshPass::Submit(const GlView& view, const GlLighting& light, GlTextureCa
             i = j;
             continue;
         }
+        BindInstances(*first.mesh, ordered.data() + i, j - i);
         {
             FrameTimingScope t("mesh draw");
             // The per-face program reads only each triangle's last corner's colour, so it draws
@@ -617,11 +617,6 @@ bool GlMeshPass::WarmNextState(const GlView& view, const GlLighting& light,
                 inst.baseColor[3] = 1.0f;
                 inst.flags[0] = map ? 1.0f : 0.0f;
                 inst.flags[2] = blended ? 1.0f : 0.0f;
-                glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-                instanceCapacity_ = std::max(sizeof inst, instanceCapacity_);
-                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
-                             GL_STREAM_DRAW);
-                glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof inst, &inst);
                 programs_[k].SetFrame(view, light);
                 glActiveTexture(GL_TEXTURE0);
                 glBindTexture(GL_TEXTURE_2D, textures.Get(map));
@@ -642,8 +637,7 @@ bool GlMeshPass::WarmNextState(const GlView& view, const GlLighting& light,
                     glDisable(GL_BLEND);
                     glDepthMask(GL_TRUE);
                 }
-                glBindVertexArray(sample->mesh->vao);
-                PointInstances(0);
+                BindInstances(*sample->mesh, &inst, 1);
                 {
                     FrameTimingScope t("mesh warm-up");
                     glDrawElementsInstanced(

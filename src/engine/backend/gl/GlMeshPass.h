@@ -129,9 +129,8 @@ class GlMeshPass {
                                     std::size_t count, const std::array<glm::vec3, 4>& rays);
     const Surface& Decode(const Material& m);
     bool UnderOverlay(const GlView& view, const Bounds& world) const;
-    /// Points the instance attributes of the bound vertex array at the instance buffer from
-    /// byte base on.
-    void PointInstances(std::size_t base) const;
+    /// Binds the mesh's vertex array with instances [data, data + count) in its instance buffer.
+    static void BindInstances(const GlMesh& mesh, const Instance* data, std::size_t count);
     void Collect(const GlView& view, bool blended, const Item* leftOut);
     void Submit(const GlView& view, const GlLighting& light, GlTextureCache& textures,
                 bool blended);
@@ -149,8 +148,6 @@ class GlMeshPass {
     // Indexed by GlMesh::Shading.
     /// By shading, for the opaque pass, then the same for the blended pass.
     ToonProgram programs_[6];
-    GLuint instanceBuffer_ = 0;
-    std::size_t instanceCapacity_ = 0;
     std::vector<Item> items_;
     std::vector<Entry> entries_;
     std::vector<Entry> sorted_;
