@@ -158,6 +158,7 @@ TEST_F(UiRenderTest, FadingPictureLandsOnTheExactBlendWhereverItIsDrawnPlain) {
         list.quads.push_back(q);
     });
     auto frame = [&] {
+        PLATFORM_ALLOCATIONS;
         backend_.RequestScreenshot("");
         ASSERT_TRUE(backend_.PollInput());
         scene_.RunFrame(1.0f / 60.0f, [&] { backend_.Present(scene_); });
@@ -202,6 +203,7 @@ TEST_F(UiRenderTest, GlyphsAddedToAnUploadedAtlasDrawAsAfterAWholeUpload) {
     label->SetAlignment(TextAnchor::MiddleCenter);
     backend_.SetUiProvider([&](UiDrawList& list) { BuildUiDrawList(scene_, list); });
     auto frame = [&] {
+        PLATFORM_ALLOCATIONS;
         backend_.RequestScreenshot("");
         ASSERT_TRUE(backend_.PollInput());
         scene_.RunFrame(1.0f / 60.0f, [&] { backend_.Present(scene_); });
