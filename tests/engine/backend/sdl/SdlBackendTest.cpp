@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -65,6 +64,15 @@ std::string Name(Rgb c) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "#%02X%02X%02X", c.r, c.g, c.b);
     return buf;
+}
+
+// Pixels of two same-sized RGBA screenshots that differ in their first `channels` channels.
+std::size_t DifferingPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
+                            int channels = 4) {
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i + 4 <= a.size() && i + 4 <= b.size(); i += 4)
+        differing += !std::equal(&a[i], &a[i] + channels, &b[i]);
+    return differing;
 }
 
 // Each test runs in its own process; the offscreen driver needs no display, and Mesa's shader
@@ -502,10 +510,7 @@ TEST_F(SdlBackendTest, OverlayQuadsHiddenUnderOpaqueOnesAreLeftOutWithoutChangin
         shots.push_back(backend_.lastScreenshot());
     }
     ASSERT_EQ(shots[0].size(), shots[1].size());
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < shots[0].size(); i += 4)
-        differing += !std::equal(&shots[0][i], &shots[0][i] + 4, &shots[1][i]);
-    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(DifferingPixels(shots[0], shots[1]), 0u);
 }
 
 // A fading opaque picture in white is blended with the fade as the blend's constant: the
@@ -639,10 +644,7 @@ TEST_F(SdlBackendTest, SceneUnderAnOpaqueScreenCoveringPictureIsLeftOut) {
         backend_.RequestScreenshot("");
         Frame();
         ASSERT_EQ(over.size(), backend_.lastScreenshot().size());
-        std::size_t differing = 0;
-        for (std::size_t i = 0; i < over.size(); i += 4)
-            differing += !std::equal(&over[i], &over[i] + 4, &backend_.lastScreenshot()[i]);
-        EXPECT_EQ(differing, 0u) << c.what;
+        EXPECT_EQ(DifferingPixels(over, backend_.lastScreenshot()), 0u) << c.what;
     }
 }
 
@@ -721,10 +723,7 @@ TEST_F(SdlBackendTest, PlainSeaIsTheClearColourOnlyWhereItHidesNothing) {
             shots.push_back(backend_.lastScreenshot());
         }
         ASSERT_EQ(shots[0].size(), shots[1].size());
-        std::size_t differing = 0;
-        for (std::size_t i = 0; i < shots[0].size(); i += 4)
-            differing += !std::equal(&shots[0][i], &shots[0][i] + 3, &shots[1][i]);
-        EXPECT_EQ(differing, 0u) << c.what;
+        EXPECT_EQ(DifferingPixels(shots[0], shots[1], 3), 0u) << c.what;
         // The sea shows around the island, in its own colour, not the clear of the last frame.
         const Rgb water0 = Pixel({20, 300});
         EXPECT_GT(int(water0.b), int(water0.r) + 60) << c.what;
@@ -900,10 +899,8 @@ TEST_F(SdlBackendTest, FacesLeftOutAsTurnedAwayAreOnlyThoseCullingDrops) {
         Frame();
         const std::vector<std::uint8_t>& whole = backend_.lastScreenshot();
         ASSERT_EQ(trimmed.size(), whole.size());
-        std::size_t differing = 0;
-        for (std::size_t i = 0; i < whole.size(); i += 4)
-            if (std::memcmp(&whole[i], &trimmed[i], 3) != 0) ++differing;
-        EXPECT_EQ(differing, 0u) << "view from " << v.at.x << ", " << v.at.y << ", " << v.at.z;
+        EXPECT_EQ(DifferingPixels(whole, trimmed, 3), 0u)
+            << "view from " << v.at.x << ", " << v.at.y << ", " << v.at.z;
     }
 }
 
@@ -972,9 +969,6 @@ TEST_F(SdlBackendTest, MeshesWhollyUnderOpaqueOverlayQuadsAreLeftOutWithoutChang
         backend_.RequestScreenshot("");
         Frame();
         ASSERT_EQ(over.size(), backend_.lastScreenshot().size());
-        std::size_t differing = 0;
-        for (std::size_t i = 0; i < over.size(); i += 4)
-            differing += !std::equal(&over[i], &over[i] + 4, &backend_.lastScreenshot()[i]);
-        EXPECT_EQ(differing, 0u) << c.what;
+        EXPECT_EQ(DifferingPixels(over, backend_.lastScreenshot()), 0u) << c.what;
     }
 }
